@@ -1,0 +1,7 @@
+#include "idle_clock.h"
+
+namespace idlewick {
+
+void ResetIdleClock() {}
+
+}  // namespace idlewick

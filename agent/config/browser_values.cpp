@@ -1,0 +1,7 @@
+#include "browser_values.h"
+
+namespace idlewick {
+
+void WriteBrowserValues() {}
+
+}  // namespace idlewick

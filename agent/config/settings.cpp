@@ -1,0 +1,9 @@
+#include "settings.h"
+
+namespace idlewick {
+
+AgentSettings Settings;
+
+void LoadSettings() {}
+
+}  // namespace idlewick

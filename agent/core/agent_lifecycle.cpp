@@ -1,0 +1,125 @@
+#include "agent_lifecycle.h"
+
+#include <string>
+
+#include "actions/session_operations.h"
+#include "activity/idle_clock.h"
+#include "activity/input_hooks.h"
+#include "config/browser_values.h"
+#include "config/settings.h"
+#include "core/agent_state.h"
+#include "core/command_line.h"
+#include "core/evaluation_tick.h"
+#include "core/log_window.h"
+#include "core/millisecond_clock.h"
+#include "core/product.h"
+#include "core/session_events.h"
+#include "core/session_log.h"
+#include "core/watchdog_task.h"
+#include "messages/notification.h"
+#include "messages/rest_break.h"
+#include "platform/display.h"
+#include "platform/event_window.h"
+#include "platform/identity.h"
+#include "platform/input_hooks.h"
+#include "platform/process.h"
+#include "sessions/session_limit.h"
+#include "ui/display.h"
+
+namespace idlewick {
+
+namespace {
+
+constexpr uint32_t kTimerPeriodMs = 1000;
+constexpr uint32_t kLongestWaitMs = 10;
+// The highest application level: the system asks the agent to end before ordinary programs.
+constexpr uint32_t kShutdownPriority = 0x3FF;
+
+std::wstring FolderOf(const std::wstring& path) {
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+bool WorkersIdle() { return CleanupBusy == 0 && LogoffTasksBusy == 0 && UserEventLogBusy == 0; }
+
+void RunMainLoop() {
+    bool leaveMainLoop = false;
+    while (!leaveMainLoop) {
+        platform::WaitAndDispatch(kLongestWaitMs);
+        if (QuitRequested != 0 && WorkersIdle()) leaveMainLoop = true;
+    }
+}
+
+void RepeatEndForced() {
+    const ForcedEnd end = ForcedEndFor(StartedOperation);
+    PendingOperation = end.pendingOperation;
+    switch (end.kind) {
+        case ForcedEnd::Kind::Logoff: ExitWindowsLogoff(true); break;
+        case ForcedEnd::Kind::Restart: InitiateSystemShutdown(true, true); break;
+        case ForcedEnd::Kind::PowerOff: InitiateSystemShutdown(false, true); break;
+    }
+}
+
+void ExitAgent() {
+    platform::StopEventTimer();
+    platform::UnregisterSessionNotifications();
+    platform::RemoveKeyboardHook();
+    platform::RemoveMouseHook();
+    platform::SetEventHandler(nullptr);
+    if (Settings.ForceQuit != 0) RepeatEndForced();
+    UnblockShutdown();
+    CloseLogWindow();
+    platform::DestroyEventWindow();
+    ReleaseFonts();
+}
+
+}  // namespace
+
+ForcedEnd ForcedEndFor(int startedOperation) {
+    switch (startedOperation) {
+        case operation::Restart: return {operation::ForcedRestart, ForcedEnd::Kind::Restart};
+        case operation::Shutdown: return {operation::ForcedShutdown, ForcedEnd::Kind::PowerOff};
+        default: return {operation::ForcedLogoff, ForcedEnd::Kind::Logoff};
+    }
+}
+
+int RunAgent() {
+    StartedOperation = operation::None;
+    PrepareDisplay();
+    if (platform::ClaimInstanceMutex(L"Idlewick") == platform::InstanceClaim::AlreadyRunning) {
+        return 0;
+    }
+    RefreshWatchdogTask();
+    platform::SetWorkingFolder(FolderOf(platform::OwnProgramPath()));
+
+    const CommandLineOptions options = ParseCommandLine(platform::CommandLineParameters());
+    if (options.showAbout) {
+        platform::ShowMessageBox(kAboutTitle, kAboutCredit);
+        return 0;
+    }
+    LogWindowEnabled = options.logWindow;
+    if (LogWindowEnabled) OpenLogWindow();
+
+    LogLine(L"// Idlewick started //");
+    StartMillisecondClock();
+    LoadSettings();
+
+    platform::CreateEventWindow(L"Idlewick");
+    platform::SetEventHandler(HandleEventWindowMessage);
+    platform::StartEventTimer(kTimerPeriodMs, EvaluationTick);
+    platform::SetShutdownPriority(kShutdownPriority, 0);
+    platform::RegisterSessionNotifications();
+    platform::InstallKeyboardHook(KeyboardHookProcedure);
+    platform::InstallMouseHook(MouseHookProcedure);
+    StartWorkingPeriod();
+    WriteBrowserValues();
+    CheckNotificationFile();
+    CheckSessions();
+    ResetIdleClock();
+
+    RunMainLoop();
+    ExitAgent();
+    return 0;
+}
+
+}  // namespace idlewick

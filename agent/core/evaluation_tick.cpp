@@ -1,0 +1,7 @@
+#include "evaluation_tick.h"
+
+namespace idlewick {
+
+void EvaluationTick() {}
+
+}  // namespace idlewick

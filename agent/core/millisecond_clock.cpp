@@ -1,0 +1,32 @@
+#include "millisecond_clock.h"
+
+#include "platform/clock.h"
+
+namespace idlewick {
+
+namespace {
+
+bool started = false;
+int64_t frequency = 0;  // counts per second; 0 when the system has no counter
+int64_t origin = 0;
+
+int64_t RawReading() {
+    return frequency != 0 ? platform::PerformanceCounter() : platform::SystemTickCountMs();
+}
+
+}  // namespace
+
+void StartMillisecondClock() {
+    frequency = platform::PerformanceFrequency();
+    origin = RawReading();
+    started = true;
+}
+
+int64_t MillisecondClock() {
+    if (!started) StartMillisecondClock();
+    const int64_t elapsed = RawReading() - origin;
+    if (frequency == 0) return elapsed;
+    return static_cast<int64_t>(static_cast<double>(elapsed) / (static_cast<double>(frequency) / 1000.0));
+}
+
+}  // namespace idlewick

@@ -1,0 +1,16 @@
+// The per-user scheduled task that starts the agent again every five minutes if it has ended.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace idlewick {
+
+std::wstring DeleteTaskParameters(std::wstring_view userName);
+std::wstring CreateTaskParameters(std::wstring_view userName, std::wstring_view programPath);
+
+// Deletes and creates the task with two hidden starts of schtasks.exe, not waited for; the
+// outcome is ignored.
+void RefreshWatchdogTask();
+
+}  // namespace idlewick

@@ -1,0 +1,7 @@
+#include "notification.h"
+
+namespace idlewick {
+
+void CheckNotificationFile() {}
+
+}  // namespace idlewick

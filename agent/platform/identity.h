@@ -1,0 +1,18 @@
+// Who and where the agent is: user, computer, its own program file and the user's folders.
+#pragma once
+
+#include <string>
+
+namespace idlewick::platform {
+
+// Logon name of the current user; empty when it cannot be determined.
+std::wstring CurrentUserName();
+// Full path of the agent's own program file.
+std::wstring OwnProgramPath();
+// Path of a shell special folder (a CSIDL), as the shell gives it, without creating the
+// folder; empty when the shell cannot determine it.
+std::wstring SpecialFolder(int csidl);
+// The user's temporary folder as the system gives it; empty when unknown.
+std::wstring TempFolder();
+
+}  // namespace idlewick::platform

@@ -1,0 +1,35 @@
+// Low-level keyboard and mouse hooks for the whole desktop. The platform always passes every
+// event on to the next hook after the handler has seen it: the agent never swallows input.
+#pragma once
+
+#include <cstdint>
+
+namespace idlewick::platform {
+
+struct KeyboardEvent {
+    uint32_t virtualKey = 0;
+    uint32_t scanCode = 0;
+    uint32_t flags = 0;
+    uint32_t time = 0;
+    uintptr_t extraInfo = 0;
+};
+
+struct MouseEvent {
+    int32_t x = 0;
+    int32_t y = 0;
+    uint32_t mouseData = 0;
+    uint32_t flags = 0;
+    uint32_t time = 0;
+    uintptr_t extraInfo = 0;
+};
+
+using KeyboardHandler = void (*)(int code, uint32_t message, const KeyboardEvent& event);
+using MouseHandler = void (*)(int code, uint32_t message, const MouseEvent& event);
+
+bool InstallKeyboardHook(KeyboardHandler handler);
+bool InstallMouseHook(MouseHandler handler);
+// Removing a hook that is not installed is not an error.
+void RemoveKeyboardHook();
+void RemoveMouseHook();
+
+}  // namespace idlewick::platform

@@ -1,0 +1,35 @@
+// The agent's own process: its command line, its single-instance mutex, starting helper
+// programs and its place in the system's shutdown order.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace idlewick::platform {
+
+// The program's parameters, split by the system's command-line rules, without the program
+// name itself.
+std::vector<std::wstring> CommandLineParameters();
+
+enum class InstanceClaim {
+    First,           // the mutex is new: this is the only agent in the logon session
+    AlreadyRunning,  // another agent of this logon session holds the mutex
+    Unprotected,     // the mutex could not be created
+};
+// Creates (and keeps until process exit) the named mutex with initial ownership.
+InstanceClaim ClaimInstanceMutex(std::wstring_view name);
+
+// Starts a program with a hidden window and does not wait for it.
+bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters);
+
+bool SetWorkingFolder(std::wstring_view path);
+
+bool SetShutdownPriority(uint32_t level, uint32_t flags);
+
+// The system's message text for an error code, as the system gives it (with its final line
+// break); empty when the system has none.
+std::wstring SystemErrorMessage(uint32_t code);
+
+}  // namespace idlewick::platform

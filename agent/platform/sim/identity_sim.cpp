@@ -1,0 +1,19 @@
+#include "platform/identity.h"
+#include "sim_state.h"
+
+namespace idlewick::platform {
+
+std::wstring CurrentUserName() { return sim::Failing("CurrentUserName") ? L"" : sim::TheState().userName; }
+
+std::wstring OwnProgramPath() { return sim::TheState().programPath; }
+
+std::wstring SpecialFolder(int csidl) {
+    sim::State& s = sim::TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const auto found = s.specialFolders.find(csidl);
+    return found == s.specialFolders.end() ? std::wstring() : found->second;
+}
+
+std::wstring TempFolder() { return sim::TheState().tempFolder; }
+
+}  // namespace idlewick::platform

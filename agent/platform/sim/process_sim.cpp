@@ -1,0 +1,43 @@
+#include "platform/process.h"
+#include "sim_state.h"
+
+namespace idlewick::platform {
+
+std::vector<std::wstring> CommandLineParameters() { return sim::TheState().commandLine; }
+
+InstanceClaim ClaimInstanceMutex(std::wstring_view name) {
+    sim::Record("ClaimInstanceMutex", std::wstring(name));
+    sim::State& s = sim::TheState();
+    if (sim::Failing("ClaimInstanceMutex")) return InstanceClaim::Unprotected;
+    if (s.agentAlreadyRunning) return InstanceClaim::AlreadyRunning;
+    s.mutexClaimed = true;
+    return InstanceClaim::First;
+}
+
+bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters) {
+    sim::Record("StartHiddenProcess", std::wstring(program) + L" " + std::wstring(parameters));
+    return !sim::Failing("StartHiddenProcess");
+}
+
+bool SetWorkingFolder(std::wstring_view path) {
+    sim::Record("SetWorkingFolder", std::wstring(path));
+    sim::TheState().workingFolder = path;
+    return true;
+}
+
+bool SetShutdownPriority(uint32_t level, uint32_t flags) {
+    sim::Record("SetShutdownPriority", std::to_wstring(level) + L" " + std::to_wstring(flags));
+    return true;
+}
+
+std::wstring SystemErrorMessage(uint32_t code) {
+    // A few of the system's texts, enough to show the shape of the real ones.
+    switch (code) {
+        case 2: return L"The system cannot find the file specified.\r\n";
+        case 5: return L"Access is denied.\r\n";
+        case 32: return L"The process cannot access the file because it is being used by another process.\r\n";
+        default: return L"";
+    }
+}
+
+}  // namespace idlewick::platform

@@ -1,0 +1,91 @@
+// The simulated desktop: test-only controls and observations for the host build. The clock
+// is virtual, files are real files under a temporary root, and every action the agent asks of
+// the system is recorded in order.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/event_window.h"
+#include "platform/log_window.h"
+
+namespace idlewick::sim {
+
+struct Call {
+    std::string name;     // the seam function, such as "StartHiddenProcess"
+    std::wstring detail;  // its main arguments as text
+    int64_t atMs = 0;     // the virtual clock when it was made
+};
+
+// A fresh desktop: default identity and folders, clock at 0, no calls, an empty file root.
+void Reset();
+
+// --- clock
+int64_t NowMs();
+void AdvanceMs(int64_t ms);
+void SetLocalTime(const platform::LocalTime& time);
+// 0 simulates a system without a high-resolution counter.
+void SetPerformanceFrequency(int64_t countsPerSecond);
+// Runs the action inside the agent's wait once the virtual clock reaches the time.
+void At(int64_t ms, std::function<void()> action);
+// A run whose virtual clock passes this aborts: a test that would never end.
+void SetRunLimitMs(int64_t ms);
+
+// --- identity, folders and files
+void SetUserName(std::wstring name);
+void SetProgramPath(std::wstring path);
+// An empty path means the shell cannot determine the folder.
+void SetSpecialFolder(int csidl, std::wstring path);
+void SetTempFolder(std::wstring path);
+// Where a Windows path lives on the host.
+std::filesystem::path HostPath(std::wstring_view windowsPath);
+// Simulates another process holding the file open without sharing.
+void HoldFileOpen(std::wstring_view windowsPath);
+void ReleaseHeldFile(std::wstring_view windowsPath);
+// Reads a whole file by its Windows path; nothing when it does not exist.
+std::optional<std::string> ReadFile(std::wstring_view windowsPath);
+// Makes every later call of the named seam function fail.
+void FailCall(std::string name);
+
+// --- process
+void SetCommandLine(std::vector<std::wstring> parameters);
+// Another agent of this logon session already holds the single-instance mutex.
+void SetAgentAlreadyRunning(bool running);
+std::wstring WorkingFolder();
+
+// --- display
+void SetPixelsPerInch(int x, int y);
+void SetWindowsVersion(uint32_t major, uint32_t minor);
+// Nothing simulates a system without IsProcessDPIAware.
+void SetProcessDpiAware(std::optional<bool> aware);
+int LiveFontCount();
+
+// --- event window
+bool EventWindowExists();
+std::wstring EventWindowTitle();
+// Delivers a message to the event window as the system would.
+platform::MessageReply SendEventMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
+bool TimerRunning();
+
+// --- log window
+bool LogWindowExists();
+bool LogWindowShown();
+std::wstring LogWindowText();
+std::wstring LogWindowStatus();
+platform::LogWindowLayout LogWindowControls();
+std::pair<int, int> LogWindowClientSize();
+// Resizes the client area as the user would by dragging the border.
+void ResizeLogWindow(int clientWidth, int clientHeight);
+
+// --- what the agent did
+std::vector<Call> Calls();
+std::vector<std::string> CallNames();
+std::vector<Call> CallsNamed(std::string_view name);
+
+}  // namespace idlewick::sim

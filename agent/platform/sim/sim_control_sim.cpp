@@ -1,0 +1,217 @@
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/utf8.h"
+#include "sim_state.h"
+
+namespace idlewick::sim {
+
+State& TheState() {
+    static State* state = new State;
+    return *state;
+}
+
+std::string Narrow(std::wstring_view text) { return Utf8FromWide(text); }
+
+void Record(std::string name, std::wstring detail) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.calls.push_back({std::move(name), std::move(detail), s.nowMs.load()});
+}
+
+bool Failing(const std::string& name) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.failing.count(name) != 0;
+}
+
+void Reset() {
+    State& s = TheState();
+    static std::filesystem::path base;
+    if (base.empty()) {
+        char pattern[] = "/tmp/idlewick-sim-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        if (made == nullptr) {
+            std::perror("idlewick sim: mkdtemp");
+            std::abort();
+        }
+        base = made;
+    }
+    std::lock_guard<std::mutex> guard(s.lock);
+    static int generation = 0;
+    std::error_code ignored;
+    if (!s.root.empty()) std::filesystem::remove_all(s.root, ignored);
+    s.root = base / std::to_string(++generation);
+    std::filesystem::create_directories(s.root);
+
+    s.nowMs = 0;
+    s.runLimitMs = 30LL * 24 * 3600 * 1000;
+    s.localTime = {2026, 12, 12, 8, 30, 0};
+    s.performanceFrequency = 10'000'000;
+    s.scheduled.clear();
+    s.userName = L"jdoe";
+    s.programPath = L"C:\\Program Files\\Idlewick\\idlewick.exe";
+    s.specialFolders = {{26, L"C:\\Users\\jdoe\\AppData\\Roaming"},
+                        {28, L"C:\\Users\\jdoe\\AppData\\Local"}};
+    s.tempFolder = L"C:\\Users\\jdoe\\AppData\\Local\\Temp\\";
+    s.heldFiles.clear();
+    s.openFiles.clear();
+    s.failing.clear();
+    s.commandLine.clear();
+    s.agentAlreadyRunning = false;
+    s.mutexClaimed = false;
+    s.workingFolder.clear();
+    s.pixelsPerInch = {96, 96};
+    s.windowsVersion = {10, 0};
+    s.dpiAware = false;
+    s.liveFonts.clear();
+    s.eventWindow = false;
+    s.eventWindowTitle.clear();
+    s.eventHandler = nullptr;
+    s.timerHandler = nullptr;
+    s.timerPeriodMs = 0;
+    s.keyboardHook = nullptr;
+    s.mouseHook = nullptr;
+    s.logWindow = false;
+    s.logWindowShown = false;
+    s.logWindowText.clear();
+    s.logWindowStatus.clear();
+    s.logWindowLayout = {};
+    s.logClientWidth = s.logClientHeight = 0;
+    s.logResize = nullptr;
+    s.calls.clear();
+
+    // Folders that exist on every desktop.
+    for (const auto& [csidl, path] : s.specialFolders) {
+        std::filesystem::create_directories(HostPath(path));
+    }
+}
+
+std::filesystem::path HostPath(std::wstring_view windowsPath) {
+    std::filesystem::path result = TheState().root;
+    std::wstring part;
+    auto flush = [&] {
+        if (part.empty()) return;
+        if (part.size() == 2 && part[1] == L':') part.pop_back();  // "C:" -> "C"
+        if (part != L"." && part != L"..") result /= Narrow(part);
+        part.clear();
+    };
+    for (wchar_t c : windowsPath) {
+        if (c == L'\\' || c == L'/') flush();
+        else part += c;
+    }
+    flush();
+    return result;
+}
+
+int64_t NowMs() { return TheState().nowMs; }
+void AdvanceMs(int64_t ms) { TheState().nowMs += ms; }
+void SetLocalTime(const platform::LocalTime& time) { TheState().localTime = time; }
+void SetPerformanceFrequency(int64_t countsPerSecond) {
+    TheState().performanceFrequency = countsPerSecond;
+}
+void At(int64_t ms, std::function<void()> action) {
+    State& s = TheState();
+    s.scheduled.push_back({ms, s.scheduledOrder++, std::move(action)});
+}
+void SetRunLimitMs(int64_t ms) { TheState().runLimitMs = ms; }
+
+void SetUserName(std::wstring name) { TheState().userName = std::move(name); }
+void SetProgramPath(std::wstring path) { TheState().programPath = std::move(path); }
+void SetSpecialFolder(int csidl, std::wstring path) {
+    TheState().specialFolders[csidl] = std::move(path);
+}
+void SetTempFolder(std::wstring path) { TheState().tempFolder = std::move(path); }
+
+void HoldFileOpen(std::wstring_view windowsPath) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.heldFiles.insert(HostPath(windowsPath));
+}
+
+void ReleaseHeldFile(std::wstring_view windowsPath) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.heldFiles.erase(HostPath(windowsPath));
+}
+
+std::optional<std::string> ReadFile(std::wstring_view windowsPath) {
+    std::ifstream in(HostPath(windowsPath), std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+void FailCall(std::string name) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.failing.insert(std::move(name));
+}
+
+void SetCommandLine(std::vector<std::wstring> parameters) {
+    TheState().commandLine = std::move(parameters);
+}
+void SetAgentAlreadyRunning(bool running) { TheState().agentAlreadyRunning = running; }
+std::wstring WorkingFolder() { return TheState().workingFolder; }
+
+void SetPixelsPerInch(int x, int y) { TheState().pixelsPerInch = {x, y}; }
+void SetWindowsVersion(uint32_t major, uint32_t minor) {
+    TheState().windowsVersion = {major, minor};
+}
+void SetProcessDpiAware(std::optional<bool> aware) { TheState().dpiAware = aware; }
+int LiveFontCount() { return static_cast<int>(TheState().liveFonts.size()); }
+
+bool EventWindowExists() { return TheState().eventWindow; }
+std::wstring EventWindowTitle() { return TheState().eventWindowTitle; }
+bool TimerRunning() { return TheState().timerHandler != nullptr; }
+
+platform::MessageReply SendEventMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    State& s = TheState();
+    if (!s.eventWindow || s.eventHandler == nullptr) return {};
+    return s.eventHandler({message, wParam, lParam});
+}
+
+bool LogWindowExists() { return TheState().logWindow; }
+bool LogWindowShown() { return TheState().logWindowShown; }
+std::wstring LogWindowText() {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.logWindowText;
+}
+std::wstring LogWindowStatus() { return TheState().logWindowStatus; }
+platform::LogWindowLayout LogWindowControls() { return TheState().logWindowLayout; }
+std::pair<int, int> LogWindowClientSize() {
+    return {TheState().logClientWidth, TheState().logClientHeight};
+}
+void ResizeLogWindow(int clientWidth, int clientHeight) {
+    State& s = TheState();
+    s.logClientWidth = clientWidth;
+    s.logClientHeight = clientHeight;
+    if (s.logResize != nullptr) s.logResize(clientWidth, clientHeight);
+}
+
+std::vector<Call> Calls() {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.calls;
+}
+
+std::vector<std::string> CallNames() {
+    std::vector<std::string> names;
+    for (const Call& call : Calls()) names.push_back(call.name);
+    return names;
+}
+
+std::vector<Call> CallsNamed(std::string_view name) {
+    std::vector<Call> matching;
+    for (const Call& call : Calls()) {
+        if (call.name == name) matching.push_back(call);
+    }
+    return matching;
+}
+
+}  // namespace idlewick::sim

@@ -1,0 +1,79 @@
+// Internal state of the simulated desktop, shared by its backend files.
+#pragma once
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <set>
+
+#include "platform/display.h"
+#include "platform/input_hooks.h"
+#include "sim_control.h"
+
+namespace idlewick::sim {
+
+struct ScheduledAction {
+    int64_t atMs;
+    uint64_t order;
+    std::function<void()> action;
+};
+
+struct State {
+    std::mutex lock;  // guards calls, files and identity against worker threads
+
+    std::atomic<int64_t> nowMs{0};
+    int64_t runLimitMs = 0;
+    platform::LocalTime localTime;
+    int64_t performanceFrequency = 0;
+    std::vector<ScheduledAction> scheduled;
+    uint64_t scheduledOrder = 0;
+
+    std::filesystem::path root;
+    std::wstring userName;
+    std::wstring programPath;
+    std::map<int, std::wstring> specialFolders;
+    std::wstring tempFolder;
+    std::set<std::filesystem::path> heldFiles;  // held by "another process"
+    std::set<std::filesystem::path> openFiles;  // being written by the agent right now
+    std::set<std::string> failing;
+
+    std::vector<std::wstring> commandLine;
+    bool agentAlreadyRunning = false;
+    bool mutexClaimed = false;
+    std::wstring workingFolder;
+
+    platform::PixelsPerInch pixelsPerInch;
+    platform::WindowsVersion windowsVersion;
+    std::optional<bool> dpiAware;
+    uintptr_t nextFont = 1;
+    std::set<uintptr_t> liveFonts;
+
+    bool eventWindow = false;
+    std::wstring eventWindowTitle;
+    platform::EventHandler eventHandler = nullptr;
+    platform::TimerHandler timerHandler = nullptr;
+    uint32_t timerPeriodMs = 0;
+    int64_t timerNextMs = 0;
+    platform::KeyboardHandler keyboardHook = nullptr;
+    platform::MouseHandler mouseHook = nullptr;
+
+    bool logWindow = false;
+    bool logWindowShown = false;
+    std::wstring logWindowText;
+    std::wstring logWindowStatus;
+    platform::LogWindowLayout logWindowLayout;
+    int logClientWidth = 0;
+    int logClientHeight = 0;
+    platform::ResizeHandler logResize = nullptr;
+
+    std::vector<Call> calls;
+};
+
+// Never destroyed, so that static destructors of the agent's modules may still call the seam.
+State& TheState();
+
+void Record(std::string name, std::wstring detail = {});
+bool Failing(const std::string& name);
+std::string Narrow(std::wstring_view text);
+
+}  // namespace idlewick::sim

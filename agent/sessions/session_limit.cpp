@@ -1,0 +1,7 @@
+#include "session_limit.h"
+
+namespace idlewick {
+
+void CheckSessions() {}
+
+}  // namespace idlewick
