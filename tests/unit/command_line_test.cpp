@@ -1,11 +1,58 @@
 #include <gtest/gtest.h>
 
 #include "core/command_line.h"
+#include "core/utf8.h"
+#include "core/watchdog_task.h"
+#include "sim_fixture.h"
 
 namespace idlewick {
 namespace {
 
-TEST(CommandLine, Placeholder) { EXPECT_TRUE(ParseCommandLine({L"/LOG"}).logWindow); }
+TEST(CommandLine, ParametersAreCaseInsensitiveAndUnknownOnesIgnored) {
+    struct Case {
+        std::vector<std::wstring> parameters;
+        bool logWindow;
+        bool showAbout;
+    };
+    const std::vector<Case> cases = {
+        {{}, false, false},
+        {{L"/log"}, true, false},
+        {{L"/LOG"}, true, false},
+        {{L"/Log"}, true, false},
+        {{L"/?"}, false, true},
+        {{L"/log", L"/?"}, true, true},
+        {{L"/?", L"/LOG"}, true, true},
+        {{L"-log", L"log", L"/logs", L"/ log", L"/??"}, false, false},
+        {{L"/log "}, false, false},  // a quoted parameter keeps its blank
+    };
+    for (const Case& c : cases) {
+        const CommandLineOptions options = ParseCommandLine(c.parameters);
+        std::wstring shown;
+        for (const auto& p : c.parameters) shown += L"[" + p + L"]";
+        EXPECT_EQ(options.logWindow, c.logWindow) << Utf8FromWide(shown);
+        EXPECT_EQ(options.showAbout, c.showAbout) << Utf8FromWide(shown);
+    }
+}
+
+TEST(WatchdogTask, ParameterStringsNameTheUserAndTheProgram) {
+    EXPECT_EQ(DeleteTaskParameters(L"jdoe"), L"/delete /tn \"Idlewick-jdoe\" /f");
+    EXPECT_EQ(CreateTaskParameters(L"J\u00f6rg Doe", L"C:\\Program Files\\Idlewick\\idlewick.exe"),
+              L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr \"C:\\Program Files\\Idlewick\\idlewick.exe\" "
+              L"/sc MINUTE /mo 5 /f");
+}
+
+using Watchdog = SimTest;
+
+TEST_F(Watchdog, RefreshStartsSchtasksTwiceAndIgnoresFailure) {
+    sim::FailCall("StartHiddenProcess");
+    RefreshWatchdogTask();
+    const auto starts = sim::CallsNamed("StartHiddenProcess");
+    ASSERT_EQ(starts.size(), 2u);
+    EXPECT_EQ(starts[0].detail, L"schtasks.exe /delete /tn \"Idlewick-jdoe\" /f");
+    EXPECT_EQ(starts[1].detail,
+              L"schtasks.exe /create /tn \"Idlewick-jdoe\" /tr "
+              L"\"C:\\Program Files\\Idlewick\\idlewick.exe\" /sc MINUTE /mo 5 /f");
+}
 
 }  // namespace
 }  // namespace idlewick

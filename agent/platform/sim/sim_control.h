@@ -48,6 +48,8 @@ std::filesystem::path HostPath(std::wstring_view windowsPath);
 // Simulates another process holding the file open without sharing.
 void HoldFileOpen(std::wstring_view windowsPath);
 void ReleaseHeldFile(std::wstring_view windowsPath);
+// Writes a whole file by its Windows path, creating its folders.
+void WriteFile(std::wstring_view windowsPath, std::string_view bytes);
 // Reads a whole file by its Windows path; nothing when it does not exist.
 std::optional<std::string> ReadFile(std::wstring_view windowsPath);
 // Makes every later call of the named seam function fail.

@@ -88,6 +88,7 @@ void Reset() {
     for (const auto& [csidl, path] : s.specialFolders) {
         std::filesystem::create_directories(HostPath(path));
     }
+    std::filesystem::create_directories(HostPath(s.tempFolder));
 }
 
 std::filesystem::path HostPath(std::wstring_view windowsPath) {
@@ -136,6 +137,13 @@ void ReleaseHeldFile(std::wstring_view windowsPath) {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.heldFiles.erase(HostPath(windowsPath));
+}
+
+void WriteFile(std::wstring_view windowsPath, std::string_view bytes) {
+    const std::filesystem::path host = HostPath(windowsPath);
+    std::filesystem::create_directories(host.parent_path());
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 std::optional<std::string> ReadFile(std::wstring_view windowsPath) {

@@ -1,0 +1,186 @@
+#include <set>
+#include <tuple>
+
+#include "core/agent_lifecycle.h"
+#include "core/millisecond_clock.h"
+#include "core/product.h"
+#include "sim_fixture.h"
+
+namespace idlewick {
+namespace {
+
+using AgentLifecycle = SimTest;
+
+// The seam calls that mark the start-up and exit steps, in the order they were made.
+std::vector<std::string> StepCalls() {
+    static const std::set<std::string> steps = {
+        "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
+        "StartHiddenProcess", "SetWorkingFolder", "CreateLogWindow", "AppendToFile",
+        "CreateEventWindow", "SetEventHandler", "StartEventTimer", "SetShutdownPriority",
+        "RegisterSessionNotifications", "InstallKeyboardHook", "InstallMouseHook",
+        "ShowMessageBox", "StopEventTimer", "UnregisterSessionNotifications",
+        "RemoveKeyboardHook", "RemoveMouseHook", "ClearShutdownBlockReason",
+        "DestroyLogWindow", "DestroyEventWindow"};
+    std::vector<std::string> names;
+    for (const std::string& name : sim::CallNames()) {
+        if (steps.count(name) != 0) names.push_back(name);
+    }
+    return names;
+}
+
+void QuitAt(int64_t ms) {
+    sim::At(ms, [] { QuitRequested = 1; });
+}
+
+TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
+    sim::SetCommandLine({L"/LOG"});
+    QuitAt(50);
+    EXPECT_EQ(RunAgent(), 0);
+
+    const std::vector<std::string> expected = {
+        "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
+        "StartHiddenProcess", "StartHiddenProcess", "SetWorkingFolder", "CreateLogWindow",
+        "AppendToFile", "CreateEventWindow", "SetEventHandler", "StartEventTimer",
+        "SetShutdownPriority", "RegisterSessionNotifications", "InstallKeyboardHook",
+        "InstallMouseHook",
+        // exit
+        "StopEventTimer", "UnregisterSessionNotifications", "RemoveKeyboardHook",
+        "RemoveMouseHook", "SetEventHandler", "ClearShutdownBlockReason", "DestroyLogWindow",
+        "DestroyEventWindow", "SetDefaultControlFont"};
+    EXPECT_EQ(StepCalls(), expected);
+
+    EXPECT_EQ(sim::CallsNamed("ClaimInstanceMutex").front().detail, L"Idlewick");
+    EXPECT_EQ(sim::CallsNamed("CreateEventWindow").front().detail, L"Idlewick");
+    EXPECT_EQ(sim::CallsNamed("StartEventTimer").front().detail, L"1000");
+    EXPECT_EQ(sim::CallsNamed("SetShutdownPriority").front().detail, L"1023 0");
+    EXPECT_EQ(sim::WorkingFolder(), L"C:\\Program Files\\Idlewick\\");
+    EXPECT_EQ(LogFileText(), "2026-12-12 08:30:00 // Idlewick started //\r\n");
+    // The window was open before the start line, so the line shows in it.
+    EXPECT_EQ(sim::LogWindowText(), L"\r\n2026-12-12 08:30:00 // Idlewick started //");
+    EXPECT_EQ(sim::LiveFontCount(), 0);
+    EXPECT_FALSE(sim::TimerRunning());
+}
+
+TEST_F(AgentLifecycle, SecondAgentInTheSessionEndsBeforeDoingAnything) {
+    sim::SetAgentAlreadyRunning(true);
+    sim::SetCommandLine({L"/?", L"/log"});
+    EXPECT_EQ(RunAgent(), 0);
+    EXPECT_EQ(StepCalls(), (std::vector<std::string>{"DeclareProcessDpiAware",
+                                                     "SetDefaultControlFont",
+                                                     "ClaimInstanceMutex"}));
+    EXPECT_FALSE(sim::ReadFile(kLogFile));
+}
+
+TEST_F(AgentLifecycle, WithoutTheMutexTheAgentRunsUnprotected) {
+    sim::FailCall("ClaimInstanceMutex");
+    QuitAt(20);
+    EXPECT_EQ(RunAgent(), 0);
+    EXPECT_EQ(LogFileText(), "2026-12-12 08:30:00 // Idlewick started //\r\n");
+}
+
+TEST_F(AgentLifecycle, AboutBoxEndsTheAgentBeforeItLogsOrOpensWindows) {
+    sim::SetCommandLine({L"/log", L"/?"});
+    EXPECT_EQ(RunAgent(), 0);
+    const auto boxes = sim::CallsNamed("ShowMessageBox");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].detail, std::wstring(kAboutTitle) + L"|" + kAboutCredit);
+    EXPECT_EQ(StepCalls(), (std::vector<std::string>{
+                               "DeclareProcessDpiAware", "SetDefaultControlFont",
+                               "ClaimInstanceMutex", "StartHiddenProcess", "StartHiddenProcess",
+                               "SetWorkingFolder", "ShowMessageBox"}));
+}
+
+TEST_F(AgentLifecycle, FailingSystemCallsDoNotStopTheStartUp) {
+    for (const char* call : {"StartHiddenProcess", "RegisterSessionNotifications",
+                             "InstallKeyboardHook", "InstallMouseHook", "CreateEventWindow",
+                             "MakeFolder"}) {
+        sim::FailCall(call);
+    }
+    QuitAt(30);
+    EXPECT_EQ(RunAgent(), 0);
+    EXPECT_EQ(sim::CallsNamed("StopEventTimer").size(), 1u);
+}
+
+// The loop ends only once QuitRequested is up and every busy flag is down again.
+class MainLoopBusyFlag : public SimTest, public ::testing::WithParamInterface<std::atomic<int>*> {};
+
+TEST_P(MainLoopBusyFlag, LoopWaitsForTheWorker) {
+    std::atomic<int>* busy = GetParam();
+    sim::At(100, [busy] {
+        *busy = 1;
+        QuitRequested = 1;
+    });
+    sim::At(2500, [busy] { *busy = 0; });
+    EXPECT_EQ(RunAgent(), 0);
+    const auto stops = sim::CallsNamed("StopEventTimer");
+    ASSERT_EQ(stops.size(), 1u);
+    EXPECT_GE(stops[0].atMs, 2500);
+    EXPECT_LE(stops[0].atMs, 2510);  // noticed within one 10 ms wait
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFlag, MainLoopBusyFlag,
+                         ::testing::Values(&LogoffTasksBusy, &CleanupBusy, &UserEventLogBusy));
+
+TEST_F(AgentLifecycle, CancelledEndKeepsTheLoopRunning) {
+    sim::At(100, [] {
+        LogoffTasksBusy = 1;
+        QuitRequested = 1;
+    });
+    sim::At(200, [] { QuitRequested = 0; });
+    sim::At(300, [] { LogoffTasksBusy = 0; });
+    QuitAt(4000);
+    EXPECT_EQ(RunAgent(), 0);
+    EXPECT_GE(sim::CallsNamed("StopEventTimer").at(0).atMs, 4000);
+}
+
+TEST(ForcedEnd, ChosenByTheStartedOperation) {
+    using Kind = ForcedEnd::Kind;
+    const std::vector<std::tuple<int, int, Kind>> cases = {
+        {operation::Logoff, operation::ForcedLogoff, Kind::Logoff},
+        {operation::Restart, operation::ForcedRestart, Kind::Restart},
+        {operation::Shutdown, operation::ForcedShutdown, Kind::PowerOff},
+        {operation::SystemEnd, operation::ForcedLogoff, Kind::Logoff},
+        {operation::None, operation::ForcedLogoff, Kind::Logoff},
+        {operation::Lock, operation::ForcedLogoff, Kind::Logoff},
+    };
+    for (const auto& [started, pending, kind] : cases) {
+        const ForcedEnd end = ForcedEndFor(started);
+        EXPECT_EQ(end.pendingOperation, pending) << started;
+        EXPECT_EQ(end.kind, kind) << started;
+    }
+}
+
+TEST_F(AgentLifecycle, ExitRepeatsTheEndInForcedFormOnlyWithForceQuit) {
+    sim::At(10, [] {
+        StartedOperation = operation::SystemEnd;
+        QuitRequested = 1;
+    });
+    RunAgent();
+    EXPECT_EQ(PendingOperation, operation::None);
+
+    sim::Reset();
+    ResetAgentState();
+    Settings.ForceQuit = 1;
+    sim::At(10, [] {
+        StartedOperation = operation::SystemEnd;
+        QuitRequested = 1;
+    });
+    RunAgent();
+    EXPECT_EQ(PendingOperation, operation::ForcedLogoff);
+}
+
+TEST_F(AgentLifecycle, MillisecondClockCountsFromItsFirstReading) {
+    sim::AdvanceMs(123456);
+    StartMillisecondClock();
+    EXPECT_EQ(MillisecondClock(), 0);
+    sim::AdvanceMs(1500);
+    EXPECT_EQ(MillisecondClock(), 1500);
+
+    sim::SetPerformanceFrequency(0);  // no counter: the tick count serves instead
+    StartMillisecondClock();
+    sim::AdvanceMs(250);
+    EXPECT_EQ(MillisecondClock(), 250);
+}
+
+}  // namespace
+}  // namespace idlewick
