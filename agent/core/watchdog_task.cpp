@@ -7,6 +7,9 @@ namespace idlewick {
 
 namespace {
 
+// Long enough for a busy logon; a hung schtasks.exe delays the start-up no longer than this.
+constexpr uint32_t kDeleteWaitMs = 10000;
+
 std::wstring TaskName(std::wstring_view userName) {
     std::wstring name = L"\"Idlewick-";
     name += userName;
@@ -29,7 +32,8 @@ std::wstring CreateTaskParameters(std::wstring_view userName, std::wstring_view 
 
 void RefreshWatchdogTask() {
     const std::wstring user = platform::CurrentUserName();
-    platform::StartHiddenProcess(L"schtasks.exe", DeleteTaskParameters(user));
+    // The delete must be done before the create starts, or it could remove the new task.
+    platform::StartHiddenProcess(L"schtasks.exe", DeleteTaskParameters(user), kDeleteWaitMs);
     platform::StartHiddenProcess(L"schtasks.exe",
                                  CreateTaskParameters(user, platform::OwnProgramPath()));
 }

@@ -9,8 +9,8 @@ namespace idlewick {
 std::wstring DeleteTaskParameters(std::wstring_view userName);
 std::wstring CreateTaskParameters(std::wstring_view userName, std::wstring_view programPath);
 
-// Deletes and creates the task with two hidden starts of schtasks.exe, not waited for; the
-// outcome is ignored.
+// Deletes and creates the task with two hidden starts of schtasks.exe; the create starts once
+// the delete has ended (or after a bounded wait) and is not waited for. The outcome is ignored.
 void RefreshWatchdogTask();
 
 }  // namespace idlewick

@@ -21,8 +21,10 @@ enum class InstanceClaim {
 // Creates (and keeps until process exit) the named mutex with initial ownership.
 InstanceClaim ClaimInstanceMutex(std::wstring_view name);
 
-// Starts a program with a hidden window and does not wait for it.
-bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters);
+// Starts a program with a hidden window. With a wait, returns once the program has ended or
+// the wait is over; the program's outcome is not reported either way.
+bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters,
+                        uint32_t waitMs = 0);
 
 bool SetWorkingFolder(std::wstring_view path);
 

@@ -48,7 +48,7 @@ TEST_F(Watchdog, RefreshStartsSchtasksTwiceAndIgnoresFailure) {
     RefreshWatchdogTask();
     const auto starts = sim::CallsNamed("StartHiddenProcess");
     ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0].detail, L"schtasks.exe /delete /tn \"Idlewick-jdoe\" /f");
+    EXPECT_EQ(starts[0].detail, L"schtasks.exe /delete /tn \"Idlewick-jdoe\" /f (waited 10000 ms)");
     EXPECT_EQ(starts[1].detail,
               L"schtasks.exe /create /tn \"Idlewick-jdoe\" /tr "
               L"\"C:\\Program Files\\Idlewick\\idlewick.exe\" /sc MINUTE /mo 5 /f");

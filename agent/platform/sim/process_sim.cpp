@@ -14,8 +14,9 @@ InstanceClaim ClaimInstanceMutex(std::wstring_view name) {
     return InstanceClaim::First;
 }
 
-bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters) {
-    sim::Record("StartHiddenProcess", std::wstring(program) + L" " + std::wstring(parameters));
+bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters, uint32_t waitMs) {
+    sim::Record("StartHiddenProcess", std::wstring(program) + L" " + std::wstring(parameters) +
+                                          (waitMs != 0 ? L" (waited " + std::to_wstring(waitMs) + L" ms)" : L""));
     return !sim::Failing("StartHiddenProcess");
 }
 

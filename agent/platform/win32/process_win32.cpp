@@ -31,7 +31,7 @@ InstanceClaim ClaimInstanceMutex(std::wstring_view name) {
     return existed ? InstanceClaim::AlreadyRunning : InstanceClaim::First;
 }
 
-bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters) {
+bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters, uint32_t waitMs) {
     std::wstring commandLine = L"\"";
     commandLine += program;
     commandLine += L"\" ";
@@ -47,6 +47,7 @@ bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters)
     }
     win32::UniqueKernelHandle processHandle(process.hProcess);
     win32::UniqueKernelHandle threadHandle(process.hThread);
+    if (waitMs != 0) WaitForSingleObject(processHandle.get(), waitMs);
     return true;
 }
 

@@ -1,0 +1,318 @@
+# Shared by the end-to-end tests. Each test runs the real Windows programs in a Wine prefix of
+# its own, copied from a template that the fixture (setup.sh) prepared, with its own
+# wineserver, on the run's one Xvfb display. Every wait is a poll with a deadline, and a test
+# ends its Wine session even when it fails.
+#
+# The paths come from tests/e2e/CMakeLists.txt through the environment:
+#   IDLEWICK_E2E_WORK                      where the display, templates and test folders live
+#   IDLEWICK_AGENT64, IDLEWICK_AGENT32     the agent builds under test (dist/)
+#   IDLEWICK_HELPERS64, IDLEWICK_HELPERS32 folders of recorder.exe and winprobe.exe
+
+set -euo pipefail
+
+e2e_work=${IDLEWICK_E2E_WORK:?"run the end-to-end tests through ctest (label e2e)"}
+
+# Mono and Gecko would otherwise offer to install themselves; winemenubuilder would write
+# menu entries into the host's home folder.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+export WINEDEBUG=${E2E_WINEDEBUG:--all}
+unset WINESERVER WINELOADER WINEARCH
+
+# The folder and program the agent is installed as in every test prefix. The blank in the
+# path makes quoting faults visible.
+readonly agent_win='C:\Program Files\Idlewick\idlewick.exe'
+readonly probe_win='C:\idlewick-e2e\winprobe.exe'
+readonly about_title='Idlewick 2 - idle session agent for Windows'
+
+e2e_say() { printf '%s %s\n' "$(date +%T.%3N)" "$*"; }
+
+e2e_fail() {
+  printf 'FAIL: %s\n' "$*" >&2
+  exit 1
+}
+
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+# poll SECONDS DESCRIPTION COMMAND...: runs COMMAND until it succeeds; fails the test when the
+# deadline passes first.
+poll() {
+  local seconds=$1 what=$2
+  shift 2
+  local deadline=$(($(now_ms) + seconds * 1000))
+  until "$@" >/dev/null; do
+    if [ "$(now_ms)" -ge "$deadline" ]; then
+      e2e_fail "timed out after ${seconds}s waiting for $what"
+    fi
+    sleep 0.2
+  done
+}
+
+# --- the run's display and templates, shared with setup.sh and cleanup.sh --------------------
+
+# The Xvfb that setup.sh started: a pid alone could have been reused, and an ended process
+# that nobody has collected yet keeps its pid but loses its command line.
+is_our_xvfb() {
+  [ -n "$1" ] && tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | grep '^Xvfb .*-displayfd' >/dev/null
+}
+
+xvfb_gone() { ! is_our_xvfb "$1"; }
+
+template_dir() { echo "$e2e_work/template$1"; }
+
+# What a template is built from and what it holds now: a template that differs from the
+# fingerprint written when it was built (a file changed through a hard link, a new Wine) is
+# built again.
+template_fingerprint() {
+  local dir=$1
+  {
+    echo "recipe 1: wineboot -i, ShowCrashDialog=0"
+    wine --version
+    find "$dir" -printf '%P\t%y\t%s\t%T@\t%m\t%l\n' | LC_ALL=C sort
+  } | md5sum | cut -d' ' -f1
+}
+
+# Wine keeps each prefix's server socket in a fresh folder under the temporary folder and
+# names that folder in <prefix>/wineserver; nothing removes it when the server ends.
+remove_server_folder() {
+  local prefix=$1 name
+  [ -f "$prefix/wineserver" ] || return 0
+  name=$(cat "$prefix/wineserver")
+  if [[ $name =~ ^wine-[A-Za-z0-9]+$ ]] && [ -d "${TMPDIR:-/tmp}/$name" ]; then
+    rm -rf "${TMPDIR:-/tmp}/${name:?}"
+  fi
+  rm -f "$prefix/wineserver"
+}
+
+# Ends the Wine session of a prefix, if one runs, and waits until its server is gone.
+end_wine_session() {
+  local prefix=$1
+  [ -d "$prefix" ] || return 0
+  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
+  WINEPREFIX=$prefix timeout 30 wineserver -w >/dev/null 2>&1 || true
+  remove_server_folder "$prefix"
+}
+
+# --- one test's prefix and session -----------------------------------------------------------
+
+declare -a e2e_background=()
+test_dir='' session_log='' schtasks_calls=''
+
+# e2e_begin 64|32: a fresh prefix for this test, the agent and the helpers installed in it.
+e2e_begin() {
+  local bits=$1
+  test_name=$(basename "$0" .sh)
+  test_dir=$e2e_work/tests/$test_name
+  e2e_say "test $test_name: begins"
+  local template
+  template=$(template_dir "$bits")
+
+  [ -s "$e2e_work/display" ] || e2e_fail "no display: the fixture test e2e.setup has not run"
+  [ -f "$template.fingerprint" ] || e2e_fail "no template prefix $template: e2e.setup has not run"
+  export DISPLAY
+  DISPLAY=$(cat "$e2e_work/display")
+
+  case $bits in
+    64) agent_build=$IDLEWICK_AGENT64 helpers=$IDLEWICK_HELPERS64 ;;
+    32) agent_build=$IDLEWICK_AGENT32 helpers=$IDLEWICK_HELPERS32 ;;
+    *) e2e_fail "e2e_begin: unknown architecture $bits" ;;
+  esac
+  for f in "$agent_build" "$helpers/recorder.exe" "$helpers/winprobe.exe"; do
+    [ -f "$f" ] || e2e_fail "missing $f: run tools/build"
+  done
+
+  # A previous run of this test may have been killed before it could clean up.
+  end_wine_session "$test_dir/prefix"
+  rm -rf "$test_dir"
+  mkdir -p "$test_dir"
+
+  export WINEPREFIX=$test_dir/prefix
+  trap e2e_end EXIT
+  trap 'exit 130' INT TERM HUP
+
+  # Hard links make the copy instant. Wine replaces the registry files by renaming new ones
+  # over them, but they are copied for real anyway, with the files a program could rewrite in
+  # place, so that nothing a test does reaches the template.
+  cp -al "$template" "$WINEPREFIX"
+  local f
+  for f in "$template"/*.reg "$template"/.update-timestamp "$template"/drive_c/windows/*.ini; do
+    [ -f "$f" ] && cp --remove-destination -p "$f" "$WINEPREFIX/${f#"$template"/}"
+  done
+  rm -f "$WINEPREFIX/wineserver"
+
+  user_name=$(id -un)
+  [ -d "$WINEPREFIX/drive_c/users/$user_name" ] ||
+    e2e_fail "the prefix has no profile for $user_name: $(ls "$WINEPREFIX/drive_c/users")"
+  session_log=$WINEPREFIX/drive_c/users/$user_name/AppData/Local/Idlewick2/Session.log
+
+  agent_dir="$WINEPREFIX/drive_c/Program Files/Idlewick"
+  mkdir -p "$agent_dir" "$WINEPREFIX/drive_c/idlewick-e2e"
+  cp "$agent_build" "$agent_dir/idlewick.exe"
+  # The agent starts "schtasks.exe" by name, and a program in its own folder is found first:
+  # the recorder stands in for the real one and writes each parameter string to a file.
+  cp "$helpers/recorder.exe" "$agent_dir/schtasks.exe"
+  schtasks_calls=$agent_dir/schtasks.calls
+  cp "$helpers/winprobe.exe" "$WINEPREFIX/drive_c/idlewick-e2e/winprobe.exe"
+
+  e2e_say "test $test_name: prefix $WINEPREFIX on display $DISPLAY"
+}
+
+e2e_end() {
+  local status=$?
+  trap - EXIT
+  set +e
+  end_wine_session "$WINEPREFIX"
+  # With their server gone the Wine processes end; their shells then write the exit codes.
+  local pid deadline=$(($(now_ms) + 10000))
+  for pid in "${e2e_background[@]}"; do
+    while kill -0 "$pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
+    kill -KILL "$pid" 2>/dev/null
+  done
+  if [ "$status" -eq 0 ]; then
+    rm -rf "$WINEPREFIX"
+    e2e_say "test $test_name: passed"
+  else
+    local f
+    for f in "$test_dir"/*.out "$test_dir"/*.err; do
+      [ -s "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }
+    done
+    [ -f "$session_log" ] && { echo "--- Session.log"; cat -A "$session_log"; }
+    [ -f "$schtasks_calls" ] && { echo "--- schtasks.calls"; cat -A "$schtasks_calls"; }
+    echo "test $test_name failed; its prefix and output are kept in $test_dir"
+  fi
+  exit "$status"
+}
+
+# start_program LABEL WINDOWS-PATH ARGUMENTS...: starts a Windows program in the background;
+# its output goes to LABEL.out and LABEL.err and its exit code, when it ends, to LABEL.rc.
+start_program() {
+  local label=$1 program=$2
+  shift 2
+  rm -f "$test_dir/$label.rc"
+  (
+    set +e
+    wine "$program" "$@" >"$test_dir/$label.out" 2>"$test_dir/$label.err"
+    echo $? >"$test_dir/$label.rc.new"
+    mv "$test_dir/$label.rc.new" "$test_dir/$label.rc"
+  ) &
+  e2e_background+=($!)
+  e2e_say "started $label: $program $*"
+}
+
+start_agent() {
+  local label=$1
+  shift
+  start_program "$label" "$agent_win" "$@"
+}
+
+has_ended() { [ -f "$test_dir/$1.rc" ]; }
+
+# wait_exit LABEL SECONDS: waits for the program to end and prints its exit code.
+wait_exit() {
+  poll "$2" "$1 to end" has_ended "$1"
+  cat "$test_dir/$1.rc"
+}
+
+assert_running() {
+  has_ended "$1" && e2e_fail "$1 ended (exit code $(cat "$test_dir/$1.rc")) but should still run"
+  return 0
+}
+
+# A crash prints "Unhandled exception" or "Unhandled page fault" on the program's stderr (the
+# templates send crash reports there instead of showing a dialog). A fault in a window
+# procedure that Wine catches and ignores shows only with WINEDEBUG=err+seh.
+assert_no_crash() {
+  local label=$1
+  if grep -E 'Unhandled|err:seh' "$test_dir/$label.err" >&2; then
+    e2e_fail "$label reported a fault on its stderr"
+  fi
+}
+
+# probe COMMAND TITLE: runs winprobe inside the test's Wine session (see helpers/winprobe.c).
+probe() { timeout 60 wine "$probe_win" "$@" 2>>"$test_dir/probe.err"; }
+
+# assert_one_window TITLE VISIBLE: exactly one top-level window of the session has the title,
+# and it is shown (1) or hidden (0).
+assert_one_window() {
+  local windows pattern=$'^[^\t\n]+\t'"$2"'$'
+  windows=$(probe window "$1") || true
+  [[ $windows =~ $pattern ]] ||
+    e2e_fail "expected one $([ "$2" = 1 ] && echo visible || echo hidden) window titled \"$1\", found: ${windows:-none}"
+}
+
+# complete_lines FILE: the number of lines in FILE that have their line end.
+complete_lines() {
+  if [ -f "$1" ]; then tr -dc '\n' <"$1" | wc -c; else echo 0; fi
+}
+
+has_lines() { [ "$(complete_lines "$1")" -ge "$2" ]; }
+
+# read_bytes VARIABLE FILE: the exact content of FILE, final line ends included (a command
+# substitution would drop them).
+read_bytes() {
+  local content
+  content=$(cat "$2" && echo x)
+  printf -v "$1" '%s' "${content%x}"
+}
+
+# file_is FILE CONTENT: FILE holds exactly CONTENT.
+file_is() {
+  local bytes
+  read_bytes bytes "$1"
+  [ "$bytes" = "$2" ]
+}
+
+# Processes of this test's Wine session, as "pid<TAB>command line".
+session_processes() {
+  local dir pid
+  for dir in /proc/[0-9]*; do
+    pid=${dir#/proc/}
+    if tr '\0' '\n' 2>/dev/null <"$dir/environ" | grep -xF "WINEPREFIX=$WINEPREFIX" >/dev/null; then
+      printf '%s\t%s\n' "$pid" "$(tr '\0' ' ' 2>/dev/null <"$dir/cmdline")"
+    fi
+  done
+}
+
+# True while any schtasks.exe (the recorder) of this session runs: once none does, every line
+# the agent's calls will write is in the record. While Wine starts a process its command line
+# begins with the loader, so the program is looked for in every word.
+schtasks_running() {
+  session_processes | cut -f2 | grep -iE '(^|[ \\/])schtasks\.exe( |$)' >/dev/null
+}
+
+schtasks_settled() { ! schtasks_running; }
+
+# visible_x_windows TITLE: ids of the mapped X windows titled exactly TITLE that belong to this
+# test's Wine session (other tests may show windows with the same title on the display).
+visible_x_windows() {
+  local pattern id pid
+  pattern="^$(printf '%s' "$1" | sed -e 's/[][\.*^$+?(){}|/]/\\&/g')\$"
+  for id in $(xdotool search --onlyvisible --name "$pattern" 2>/dev/null); do
+    pid=$(xdotool getwindowpid "$id" 2>/dev/null) || continue
+    if tr '\0' '\n' 2>/dev/null <"/proc/$pid/environ" | grep -xF "WINEPREFIX=$WINEPREFIX" >/dev/null; then
+      echo "$id"
+    fi
+  done
+}
+
+has_visible_x_window() { [ -n "$(visible_x_windows "$1")" ]; }
+
+# The line the agent writes first, with its CR LF: local date and time, then the text.
+readonly started_line_pattern=$'^([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}) // Idlewick started //\r\n$'
+
+# assert_single_started_line FILE EARLIEST LATEST: FILE holds exactly one start line, in UTF-8
+# without a byte order mark, stamped between the two local times ("yyyy-mm-dd hh:ii:ss").
+assert_single_started_line() {
+  local file=$1 earliest=$2 latest=$3 bytes
+  [ -f "$file" ] || e2e_fail "no $file"
+  read_bytes bytes "$file"
+  [[ $bytes == $'\xef\xbb\xbf'* ]] && e2e_fail "$file starts with a byte order mark"
+  [[ $bytes =~ $started_line_pattern ]] ||
+    e2e_fail "$file is not exactly one start line with CR LF: $(printf '%s' "$bytes" | od -c | head -5)"
+  local stamp=${BASH_REMATCH[1]}
+  date -d "$stamp" >/dev/null 2>&1 || e2e_fail "the time stamp $stamp is not a valid date and time"
+  if [[ $stamp < $earliest || $stamp > $latest ]]; then
+    e2e_fail "the time stamp $stamp is not between $earliest and $latest (local time)"
+  fi
+}
+
+local_now() { date '+%Y-%m-%d %H:%M:%S'; }

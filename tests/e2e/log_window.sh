@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# "/LOG" (in any case) opens the window titled "Log"; its text box shows the start line, the
+# same line as Session.log, and a status label sits below the panel.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_begin 64
+
+earliest=$(local_now)
+start_agent agent /LOG
+poll 60 "the start line in Session.log" has_lines "$session_log" 1
+poll 30 "the agent's event window" probe window Idlewick
+latest=$(local_now)
+assert_single_started_line "$session_log" "$earliest" "$latest"
+read_bytes logged "$session_log"
+logged=${logged%$'\r\n'}
+
+poll 30 "the Log window on the display" has_visible_x_window Log
+assert_one_window Log 1
+
+# The line reaches the text box through the window's message queue: poll for it.
+edit_has_line() {
+  children=$(probe children Log) || return 1
+  local text
+  text=$(awk -F'\t' 'tolower($1) == "edit" { print $2 }' <<<"$children")
+  # The probe writes CR LF inside a control's text as \r\n.
+  [[ "\\r\\n$text\\r\\n" == *"\\r\\n$logged\\r\\n"* ]]
+}
+poll 30 "the start line in the Log window's text box" edit_has_line
+e2e_say "children of the Log window:"
+printf '%s\n' "$children"
+
+[ "$(awk -F'\t' 'tolower($1) == "edit"' <<<"$children" | wc -l)" -eq 1 ] ||
+  e2e_fail "expected one text box in the Log window"
+[ "$(awk -F'\t' 'tolower($1) == "static"' <<<"$children" | wc -l)" -eq 1 ] ||
+  e2e_fail "the Log window has no status label"
+assert_running agent
+assert_no_crash agent

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# On start the agent runs schtasks.exe twice, with exactly these parameter strings: one deletes
+# and one creates the task "Idlewick-<user>" that starts the agent's own program every five
+# minutes.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_begin 64
+
+start_agent agent
+# The agent starts both calls before it makes its event window; once that window exists and
+# no call runs any more, the record is complete.
+poll 60 "the agent's event window" probe window Idlewick
+poll 30 "the schtasks calls to end" schtasks_settled
+
+# The create starts only once the delete has ended, so that it cannot delete the new task.
+expected=$(cat <<EXPECTED
+/delete /tn "Idlewick-$user_name" /f
+/create /tn "Idlewick-$user_name" /tr "$agent_win" /sc MINUTE /mo 5 /f
+EXPECTED
+)
+actual=$(cat "$schtasks_calls")
+if [ "$actual" != "$expected" ]; then
+  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
+  e2e_fail "the schtasks parameter strings differ from the expected ones (diff above: < expected, > actual)"
+fi
+assert_running agent
+assert_no_crash agent

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# The x86 build starts under a 32-bit prefix: it writes the start line, reaches its message
+# loop, and a second instance ends with exit code 0.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_begin 32
+
+# PE machine type at the offset the header names: 0x14c is x86.
+pe_offset=$(od -An -t u4 -j 60 -N 4 "$agent_dir/idlewick.exe" | tr -d ' ')
+machine=$(od -An -t x2 -j $((pe_offset + 4)) -N 2 "$agent_dir/idlewick.exe" | tr -d ' ')
+[ "$machine" = 014c ] || e2e_fail "dist/win32/idlewick.exe is not an x86 program (machine $machine)"
+
+earliest=$(local_now)
+start_agent agent
+poll 60 "the start line in Session.log" has_lines "$session_log" 1
+poll 30 "the agent's event window" probe window Idlewick
+latest=$(local_now)
+assert_single_started_line "$session_log" "$earliest" "$latest"
+assert_one_window Idlewick 0
+
+start_agent second
+rc=$(wait_exit second 20)
+[ "$rc" -eq 0 ] || e2e_fail "a second x86 agent ended with exit code $rc, not 0"
+assert_running agent
+assert_no_crash agent
