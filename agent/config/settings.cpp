@@ -1,9 +1,85 @@
 #include "settings.h"
 
+#include "cleanup/profile_cleanup.h"
+#include "config/special_folder.h"
+#include "core/session_log.h"
+#include "platform/files.h"
+#include "platform/identity.h"
+#include "platform/process.h"
+
 namespace idlewick {
 
 AgentSettings Settings;
 
-void LoadSettings() {}
+namespace {
+
+std::wstring ProgramFolder() {
+    const std::wstring path = platform::OwnProgramPath();
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
+void RunFirstCleanup(intptr_t argument) { CleanProfile(static_cast<int>(argument)); }
+
+}  // namespace
+
+void LoadSettings() {
+    ReadIniSettings(ProgramFolder() + L"Idlewick2.ini");
+    // Without the roaming folder the path would point at the drive root, where any user may
+    // plant a file: that source is skipped instead.
+    const std::wstring roaming = SpecialFolderPath(kCsidlAppData);
+    if (!roaming.empty()) ReadIniSettings(roaming + L"\\Idlewick2\\Idlewick2.ini");
+    ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Idlewick2");
+    ReadRegistrySettings(L"HKEY_CURRENT_USER\\Software\\Idlewick2");
+    ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Policies\\Idlewick2");
+    ReadRegistrySettings(L"HKEY_CURRENT_USER\\Software\\Policies\\Idlewick2");
+
+    LogLine(SettingsSummary(Settings, platform::CurrentUserName(), platform::LocalComputerName()));
+
+    const std::wstring local = SpecialFolderPath(kCsidlLocalAppData);
+    const bool cleaned = !local.empty() && platform::PathExists(local + L"\\Idlewick2\\Cleanup.dat");
+    if (Settings.Cleanup != 0 && !cleaned) {
+        platform::StartWorkerThread(RunFirstCleanup, 0);
+    }
+}
+
+std::wstring SettingsSummary(const AgentSettings& s, std::wstring_view userName,
+                             std::wstring_view computerName) {
+    std::wstring text;
+    auto line = [&text](std::wstring_view key, std::wstring_view value) {
+        text += key;
+        text += L'\t';
+        text += value;
+        text += L"\r\n";
+    };
+    auto number = [&line](std::wstring_view key, int64_t value) { line(key, std::to_wstring(value)); };
+
+    line(L"User", std::wstring(userName) + L" (" + std::wstring(computerName) + L")");
+    number(L"Cleanup", s.Cleanup);
+    number(L"ForceDisconnect", s.ForceDisconnect);
+    number(L"ForceQuit", s.ForceQuit);
+    number(L"EnableNotificationMessage", s.EnableNotificationMessage);
+    line(L"NotificationMessageFilePath", s.NotificationMessageFilePath);
+    line(L"SessionPath", s.SessionDataPath);
+    number(L"EnableSessionLimit", s.EnableSessionLimit);
+    number(L"SessionLimit", s.SessionLimit);
+    number(L"EnableIdleActions", s.EnableIdleActions);
+    line(L"IdleMessage", s.IdleMessage);
+    line(L"IdleEndPrograms", s.IdleEndPrograms);
+    number(L"IgnoreFullScreen", s.IgnoreFullScreen);
+    number(L"KioskMode", s.KioskMode);
+    number(L"IncludeInjectedInput", s.IncludeInjectedInput);
+    number(L"StartTime", s.StartTime);
+    number(L"EndTime", s.EndTime);
+    for (int slot = 0; slot < 4; ++slot) {
+        const std::wstring n = std::to_wstring(slot + 1);
+        number(L"IdleTime" + n, s.Levels[slot].timeMs);
+        number(L"IdleAction" + n, s.Levels[slot].action);
+    }
+    number(L"EnableRestBreaks", s.EnableRestBreaks);
+    number(L"BreakPeriod", s.BreakPeriod);
+    number(L"WorkingPeriod", s.WorkingPeriod);
+    return text;
+}
 
 }  // namespace idlewick

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace idlewick {
 
@@ -51,7 +52,17 @@ struct AgentSettings {
 
 extern AgentSettings Settings;
 
-// Reads the configuration sources in order of precedence and logs the effective settings.
+// Reads the six configuration sources in order of precedence, logs the effective settings and,
+// with Cleanup on, starts the first profile cleanup until its marker exists.
 void LoadSettings();
+
+// Reads one INI file into Settings; false (and nothing changed) when it cannot be opened.
+bool ReadIniSettings(std::wstring_view path);
+// Reads one registry key (with its subkeys General, IdleActions, ...) into Settings.
+void ReadRegistrySettings(std::wstring_view keyPath);
+
+// The effective settings as "key<TAB>value" lines, each ending in CR LF.
+std::wstring SettingsSummary(const AgentSettings& settings, std::wstring_view userName,
+                             std::wstring_view computerName);
 
 }  // namespace idlewick

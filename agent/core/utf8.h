@@ -11,4 +11,11 @@ namespace idlewick {
 std::string Utf8FromUtf16(std::u16string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
+// Wide text from UTF-16 code units as the registry and UTF-16 files hold them.
+std::wstring WideFromUtf16(std::u16string_view units);
+// Wide text from UTF-8; invalid sequences become U+FFFD.
+std::wstring WideFromUtf8(std::string_view bytes);
+// Wide text from ISO-8859-1, byte by byte.
+std::wstring WideFromLatin1(std::string_view bytes);
+
 }  // namespace idlewick

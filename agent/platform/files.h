@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace idlewick::platform {
@@ -15,6 +16,9 @@ std::optional<uint64_t> FileSize(std::wstring_view path);
 bool MakeFolder(std::wstring_view path);
 bool RemoveFile(std::wstring_view path);
 bool RenameFile(std::wstring_view from, std::wstring_view to);
+// The whole content of a file, opened so that others may go on reading and writing it;
+// nothing when it cannot be opened or holds more than maxBytes.
+std::optional<std::string> ReadWholeFile(std::wstring_view path, uint64_t maxBytes);
 // Opens the file without sharing (creating it if needed), writes the bytes at its end and
 // closes it. False when it cannot be opened, for example while another process holds it.
 bool AppendToFile(std::wstring_view path, std::string_view bytes);

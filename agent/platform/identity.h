@@ -7,6 +7,8 @@ namespace idlewick::platform {
 
 // Logon name of the current user; empty when it cannot be determined.
 std::wstring CurrentUserName();
+// The computer's NetBIOS name; empty when it cannot be determined.
+std::wstring LocalComputerName();
 // Full path of the agent's own program file.
 std::wstring OwnProgramPath();
 // Path of a shell special folder (a CSIDL), as the shell gives it, without creating the

@@ -28,6 +28,9 @@ bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters,
 
 bool SetWorkingFolder(std::wstring_view path);
 
+// Runs the work on a new thread that nobody waits for; false when no thread could be started.
+bool StartWorkerThread(void (*work)(intptr_t argument), intptr_t argument);
+
 bool SetShutdownPriority(uint32_t level, uint32_t flags);
 
 // The system's message text for an error code, as the system gives it (with its final line

@@ -40,7 +40,9 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
     const std::vector<std::string> expected = {
         "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
         "StartHiddenProcess", "StartHiddenProcess", "SetWorkingFolder", "CreateLogWindow",
-        "AppendToFile", "CreateEventWindow", "SetEventHandler", "StartEventTimer",
+        "AppendToFile",  // the start line
+        "AppendToFile",  // the settings summary
+        "CreateEventWindow", "SetEventHandler", "StartEventTimer",
         "SetShutdownPriority", "RegisterSessionNotifications", "InstallKeyboardHook",
         "InstallMouseHook",
         // exit
@@ -54,9 +56,9 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
     EXPECT_EQ(sim::CallsNamed("StartEventTimer").front().detail, L"1000");
     EXPECT_EQ(sim::CallsNamed("SetShutdownPriority").front().detail, L"1023 0");
     EXPECT_EQ(sim::WorkingFolder(), L"C:\\Program Files\\Idlewick\\");
-    EXPECT_EQ(LogFileText(), "2026-12-12 08:30:00 // Idlewick started //\r\n");
+    EXPECT_EQ(LinesOf(LogFileText()).at(0), "2026-12-12 08:30:00 // Idlewick started //");
     // The window was open before the start line, so the line shows in it.
-    EXPECT_EQ(sim::LogWindowText(), L"\r\n2026-12-12 08:30:00 // Idlewick started //");
+    EXPECT_EQ(sim::LogWindowText().rfind(L"\r\n2026-12-12 08:30:00 // Idlewick started //\r\n", 0), 0u);
     EXPECT_EQ(sim::LiveFontCount(), 0);
     EXPECT_FALSE(sim::TimerRunning());
 }
@@ -75,7 +77,7 @@ TEST_F(AgentLifecycle, WithoutTheMutexTheAgentRunsUnprotected) {
     sim::FailCall("ClaimInstanceMutex");
     QuitAt(20);
     EXPECT_EQ(RunAgent(), 0);
-    EXPECT_EQ(LogFileText(), "2026-12-12 08:30:00 // Idlewick started //\r\n");
+    EXPECT_EQ(LinesOf(LogFileText()).at(0), "2026-12-12 08:30:00 // Idlewick started //");
 }
 
 TEST_F(AgentLifecycle, AboutBoxEndsTheAgentBeforeItLogsOrOpensWindows) {

@@ -20,6 +20,21 @@ std::optional<uint64_t> FileSize(std::wstring_view path) {
     return size;
 }
 
+std::optional<std::string> ReadWholeFile(std::wstring_view path, uint64_t maxBytes) {
+    const fs::path host = sim::HostPath(path);
+    std::error_code error;
+    if (!fs::is_regular_file(host, error) || sim::Failing("ReadWholeFile")) return std::nullopt;
+    {
+        sim::State& s = sim::TheState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.heldFiles.count(host) != 0) return std::nullopt;
+    }
+    if (fs::file_size(host, error) > maxBytes || error) return std::nullopt;
+    std::ifstream in(host, std::ios::binary);
+    if (!in) return std::nullopt;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 bool MakeFolder(std::wstring_view path) {
     sim::Record("MakeFolder", std::wstring(path));
     if (sim::Failing("MakeFolder")) return false;

@@ -5,6 +5,8 @@ namespace idlewick::platform {
 
 std::wstring CurrentUserName() { return sim::Failing("CurrentUserName") ? L"" : sim::TheState().userName; }
 
+std::wstring LocalComputerName() { return sim::TheState().computerName; }
+
 std::wstring OwnProgramPath() { return sim::TheState().programPath; }
 
 std::wstring SpecialFolder(int csidl) {

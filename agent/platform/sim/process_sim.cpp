@@ -26,6 +26,14 @@ bool SetWorkingFolder(std::wstring_view path) {
     return true;
 }
 
+bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
+    sim::Record("StartWorkerThread", std::to_wstring(argument));
+    if (sim::Failing("StartWorkerThread")) return false;
+    // Inline, so that tests stay deterministic; the caller may not rely on running in parallel.
+    work(argument);
+    return true;
+}
+
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     sim::Record("SetShutdownPriority", std::to_wstring(level) + L" " + std::to_wstring(flags));
     return true;

@@ -39,6 +39,7 @@ void SetRunLimitMs(int64_t ms);
 
 // --- identity, folders and files
 void SetUserName(std::wstring name);
+void SetComputerName(std::wstring name);
 void SetProgramPath(std::wstring path);
 // An empty path means the shell cannot determine the folder.
 void SetSpecialFolder(int csidl, std::wstring path);
@@ -54,6 +55,31 @@ void WriteFile(std::wstring_view windowsPath, std::string_view bytes);
 std::optional<std::string> ReadFile(std::wstring_view windowsPath);
 // Makes every later call of the named seam function fail.
 void FailCall(std::string name);
+
+// --- registry: key paths with a root such as "HKCU" or "HKEY_LOCAL_MACHINE"
+void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_t type,
+                      std::string_view data);
+void SetRegistryString(std::wstring_view keyPath, std::wstring_view name, std::wstring_view text,
+                       uint32_t type = 1);
+void SetRegistryDword(std::wstring_view keyPath, std::wstring_view name, uint32_t value);
+void DeleteRegistryValue(std::wstring_view keyPath, std::wstring_view name);
+struct RegistryData {
+    uint32_t type = 0;
+    std::string data;
+};
+std::optional<RegistryData> RegistryValue(std::wstring_view keyPath, std::wstring_view name);
+bool RegistryKeyExists(std::wstring_view keyPath);
+// Opening the key is refused with "access denied".
+void DenyRegistryKey(std::wstring_view keyPath);
+// Querying the value answers with this error code (the value exists but cannot be read).
+void SetRegistryQueryError(std::wstring_view keyPath, std::wstring_view name, long error);
+// Keys the agent has opened and not yet closed.
+int OpenRegistryKeyCount();
+// UTF-16 little-endian bytes of a text, with or without its terminating NUL.
+std::string Utf16Bytes(std::wstring_view text, bool terminate = true);
+
+// --- environment
+void SetEnvironmentVariable(std::wstring name, std::wstring value);
 
 // --- process
 void SetCommandLine(std::vector<std::wstring> parameters);

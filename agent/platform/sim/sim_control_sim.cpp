@@ -53,6 +53,7 @@ void Reset() {
     s.performanceFrequency = 10'000'000;
     s.scheduled.clear();
     s.userName = L"jdoe";
+    s.computerName = L"DESK-042";
     s.programPath = L"C:\\Program Files\\Idlewick\\idlewick.exe";
     s.specialFolders = {{26, L"C:\\Users\\jdoe\\AppData\\Roaming"},
                         {28, L"C:\\Users\\jdoe\\AppData\\Local"}};
@@ -60,6 +61,12 @@ void Reset() {
     s.heldFiles.clear();
     s.openFiles.clear();
     s.failing.clear();
+    s.registry.clear();
+    s.openKeys.clear();
+    s.environment = {{L"username", L"jdoe"},
+                     {L"systemroot", L"C:\\Windows"},
+                     {L"userprofile", L"C:\\Users\\jdoe"},
+                     {L"appdata", L"C:\\Users\\jdoe\\AppData\\Roaming"}};
     s.commandLine.clear();
     s.agentAlreadyRunning = false;
     s.mutexClaimed = false;
@@ -121,6 +128,7 @@ void At(int64_t ms, std::function<void()> action) {
 void SetRunLimitMs(int64_t ms) { TheState().runLimitMs = ms; }
 
 void SetUserName(std::wstring name) { TheState().userName = std::move(name); }
+void SetComputerName(std::wstring name) { TheState().computerName = std::move(name); }
 void SetProgramPath(std::wstring path) { TheState().programPath = std::move(path); }
 void SetSpecialFolder(int csidl, std::wstring path) {
     TheState().specialFolders[csidl] = std::move(path);

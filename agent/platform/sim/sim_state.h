@@ -8,6 +8,7 @@
 
 #include "platform/display.h"
 #include "platform/input_hooks.h"
+#include "platform/registry.h"
 #include "sim_control.h"
 
 namespace idlewick::sim {
@@ -16,6 +17,17 @@ struct ScheduledAction {
     int64_t atMs;
     uint64_t order;
     std::function<void()> action;
+};
+
+struct RegistryValueState {
+    uint32_t type = 0;
+    std::string data;
+    long queryError = 0;
+};
+
+struct RegistryKeyState {
+    bool denied = false;
+    std::map<std::wstring, RegistryValueState> values;  // by lower-case name
 };
 
 struct State {
@@ -30,12 +42,18 @@ struct State {
 
     std::filesystem::path root;
     std::wstring userName;
+    std::wstring computerName;
     std::wstring programPath;
     std::map<int, std::wstring> specialFolders;
     std::wstring tempFolder;
     std::set<std::filesystem::path> heldFiles;  // held by "another process"
     std::set<std::filesystem::path> openFiles;  // being written by the agent right now
     std::set<std::string> failing;
+
+    std::map<std::wstring, RegistryKeyState> registry;  // by normalised full key path
+    std::map<platform::RegistryKeyHandle, std::wstring> openKeys;
+    platform::RegistryKeyHandle nextKey = 1;
+    std::map<std::wstring, std::wstring> environment;  // by lower-case name
 
     std::vector<std::wstring> commandLine;
     bool agentAlreadyRunning = false;
@@ -75,5 +93,10 @@ State& TheState();
 void Record(std::string name, std::wstring detail = {});
 bool Failing(const std::string& name);
 std::string Narrow(std::wstring_view text);
+std::wstring Lower(std::wstring_view text);
+// The registry map's key for a root and a subkey: canonical root name, lower-case path.
+std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKey);
+// The same for a full key path as tests write it; empty when the root is unknown.
+std::wstring RegistryMapKey(std::wstring_view keyPath);
 
 }  // namespace idlewick::sim

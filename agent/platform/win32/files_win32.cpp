@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "handles_win32.h"
@@ -18,6 +19,28 @@ std::optional<uint64_t> FileSize(std::wstring_view path) {
     }
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return std::nullopt;
     return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+std::optional<std::string> ReadWholeFile(std::wstring_view path, uint64_t maxBytes) {
+    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size) || static_cast<uint64_t>(size.QuadPart) > maxBytes) {
+        return std::nullopt;
+    }
+    std::string content(static_cast<size_t>(size.QuadPart), '\0');
+    size_t filled = 0;
+    while (filled < content.size()) {
+        DWORD read = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - filled, 1 << 20));
+        if (!ReadFile(file.get(), content.data() + filled, chunk, &read, nullptr)) return std::nullopt;
+        if (read == 0) break;  // the file shrank while being read
+        filled += read;
+    }
+    content.resize(filled);
+    return content;
 }
 
 bool MakeFolder(std::wstring_view path) {

@@ -55,6 +55,32 @@ bool SetWorkingFolder(std::wstring_view path) {
     return SetCurrentDirectoryW(std::wstring(path).c_str()) != 0;
 }
 
+namespace {
+
+struct WorkerStart {
+    void (*work)(intptr_t);
+    intptr_t argument;
+};
+
+DWORD WINAPI RunWorker(void* parameter) {
+    const WorkerStart start = *static_cast<WorkerStart*>(parameter);
+    delete static_cast<WorkerStart*>(parameter);
+    start.work(start.argument);
+    return 0;
+}
+
+}  // namespace
+
+bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
+    auto* start = new WorkerStart{work, argument};
+    win32::UniqueKernelHandle thread(CreateThread(nullptr, 0, RunWorker, start, 0, nullptr));
+    if (!thread) {
+        delete start;
+        return false;
+    }
+    return true;  // the handle is closed at once: nobody waits for the worker
+}
+
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     return SetProcessShutdownParameters(level, flags) != 0;
 }

@@ -1,0 +1,7 @@
+#include "profile_cleanup.h"
+
+namespace idlewick {
+
+void CleanProfile(int) {}
+
+}  // namespace idlewick

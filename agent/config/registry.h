@@ -1,0 +1,29 @@
+// Registry access by text key paths such as "HKEY_LOCAL_MACHINE\Software\Idlewick2" or
+// "hkcu\Software\...". Stateless: every operation opens its key, does one thing and closes it.
+// Failures are silent.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/registry.h"
+
+namespace idlewick {
+
+std::optional<platform::RegistryRoot> RegistryRootFromPath(std::wstring_view keyPath);
+std::wstring RegistrySubKeyFromPath(std::wstring_view keyPath);
+
+// True when the value exists, even when it cannot be read.
+bool RegistryValueExists(std::wstring_view keyPath, std::wstring_view valueName);
+// The value as text whatever its type; empty when the key or the value is absent.
+std::wstring ReadRegistryValueText(std::wstring_view keyPath, std::wstring_view valueName);
+// Creates missing keys along the path. Only REG_DWORD is written; other types do nothing.
+void WriteRegistryValue(std::wstring_view keyPath, std::wstring_view valueName,
+                        std::wstring_view valueText, uint32_t type);
+
+// Every %NAME% of an existing environment variable replaced by its value; unknown names stay.
+std::wstring ExpandEnvironmentText(std::wstring_view text);
+
+}  // namespace idlewick
