@@ -296,23 +296,32 @@ visible_x_windows() {
 
 has_visible_x_window() { [ -n "$(visible_x_windows "$1")" ]; }
 
-# The line the agent writes first, with its CR LF: local date and time, then the text.
-readonly started_line_pattern=$'^([0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}) // Idlewick started //\r\n$'
+# What the agent writes first, with its CR LFs: the start line, then the settings summary as
+# one entry (its own lines each end in CR LF, and the entry adds one more).
+readonly stamp_pattern='[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}'
+readonly started_log_pattern="^($stamp_pattern) // Idlewick started //"$'\r\n'"$stamp_pattern User"$'\t'"[^"$'\r\n'"]*"$'\r\n'"([^"$'\r\n'"]*"$'\r\n'")*WorkingPeriod"$'\t'"-?[0-9]+"$'\r\n\r\n'"\$"
 
-# assert_single_started_line FILE EARLIEST LATEST: FILE holds exactly one start line, in UTF-8
-# without a byte order mark, stamped between the two local times ("yyyy-mm-dd hh:ii:ss").
-assert_single_started_line() {
+# assert_started_log FILE EARLIEST LATEST: FILE holds exactly one start line and the settings
+# summary after it, in UTF-8 without a byte order mark, the start stamped between the two local
+# times ("yyyy-mm-dd hh:ii:ss").
+assert_started_log() {
   local file=$1 earliest=$2 latest=$3 bytes
   [ -f "$file" ] || e2e_fail "no $file"
   read_bytes bytes "$file"
   [[ $bytes == $'\xef\xbb\xbf'* ]] && e2e_fail "$file starts with a byte order mark"
-  [[ $bytes =~ $started_line_pattern ]] ||
-    e2e_fail "$file is not exactly one start line with CR LF: $(printf '%s' "$bytes" | od -c | head -5)"
+  [[ $bytes =~ $started_log_pattern ]] ||
+    e2e_fail "$file is not one start line and the settings summary with CR LF: $(printf '%s' "$bytes" | od -c | head -8)"
   local stamp=${BASH_REMATCH[1]}
   date -d "$stamp" >/dev/null 2>&1 || e2e_fail "the time stamp $stamp is not a valid date and time"
   if [[ $stamp < $earliest || $stamp > $latest ]]; then
     e2e_fail "the time stamp $stamp is not between $earliest and $latest (local time)"
   fi
+}
+
+# summary_value FILE KEY: the value of KEY in the last settings summary of FILE.
+summary_value() {
+  tr -d '\r' <"$1" | sed -E "s/^$stamp_pattern //" |
+    awk -F'\t' -v key="$2" '$1 == key { value = $2 } END { print value }'
 }
 
 local_now() { date '+%Y-%m-%d %H:%M:%S'; }

@@ -10,9 +10,9 @@ start_agent agent /LOG
 poll 60 "the start line in Session.log" has_lines "$session_log" 1
 poll 30 "the agent's event window" probe window Idlewick
 latest=$(local_now)
-assert_single_started_line "$session_log" "$earliest" "$latest"
-read_bytes logged "$session_log"
-logged=${logged%$'\r\n'}
+assert_started_log "$session_log" "$earliest" "$latest"
+logged=$(head -n 1 "$session_log")
+logged=${logged%$'\r'}
 
 poll 30 "the Log window on the display" has_visible_x_window Log
 assert_one_window Log 1

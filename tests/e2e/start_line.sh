@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The agent starts, writes "// Idlewick started //" as the first line of
-# AppData\Local\Idlewick2\Session.log, and keeps running with its hidden event window.
+# AppData\Local\Idlewick2\Session.log, then the settings summary, and keeps running with its
+# hidden event window.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
@@ -14,7 +15,7 @@ poll 60 "the start line in Session.log" has_lines "$session_log" 1
 poll 30 "the agent's event window" probe window Idlewick
 latest=$(local_now)
 
-assert_single_started_line "$session_log" "$earliest" "$latest"
+assert_started_log "$session_log" "$earliest" "$latest"
 
 assert_one_window Idlewick 0
 assert_running agent

@@ -15,7 +15,7 @@ start_agent agent
 poll 60 "the start line in Session.log" has_lines "$session_log" 1
 poll 30 "the agent's event window" probe window Idlewick
 latest=$(local_now)
-assert_single_started_line "$session_log" "$earliest" "$latest"
+assert_started_log "$session_log" "$earliest" "$latest"
 assert_one_window Idlewick 0
 
 start_agent second
