@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "config/number_text.h"
+#include "core/text_case.h"
 #include "core/utf8.h"
 
 namespace idlewick {
@@ -19,14 +21,6 @@ std::wstring_view Trim(std::wstring_view text) {
 }
 
 }  // namespace
-
-std::wstring FoldCase(std::wstring_view text) {
-    std::wstring folded(text);
-    for (wchar_t& c : folded) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return folded;
-}
 
 IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstring_view> sections) {
     const bool utf8 = bytes.substr(0, kUtf8Bom.size()) == kUtf8Bom;
@@ -50,11 +44,11 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            const std::wstring name = FoldCase(decode(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            const std::wstring name = AsciiLower(decode(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             current = nullptr;
             for (std::wstring_view wanted : sections) {
                 // Only the first section of a name is searched.
-                if (FoldCase(wanted) == name && file.sections_.count(name) == 0) {
+                if (AsciiLower(wanted) == name && file.sections_.count(name) == 0) {
                     current = &file.sections_[name];
                 }
             }
@@ -62,7 +56,7 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
         }
         if (current == nullptr) continue;
         const size_t equals = line.find('=');
-        const std::wstring key = FoldCase(Trim(decode(line.substr(0, equals))));
+        const std::wstring key = AsciiLower(Trim(decode(line.substr(0, equals))));
         const std::wstring value =
             equals == std::string_view::npos ? std::wstring() : std::wstring(Trim(decode(line.substr(equals + 1))));
         current->emplace(key, value);  // the first line of a key wins
@@ -71,9 +65,9 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
 }
 
 std::optional<std::wstring> IniFile::Value(std::wstring_view section, std::wstring_view key) const {
-    const auto found = sections_.find(FoldCase(section));
+    const auto found = sections_.find(AsciiLower(section));
     if (found == sections_.end()) return std::nullopt;
-    const auto value = found->second.find(FoldCase(key));
+    const auto value = found->second.find(AsciiLower(key));
     if (value == found->second.end()) return std::nullopt;
     return value->second;
 }
@@ -84,21 +78,6 @@ int64_t IniFile::Number(std::wstring_view section, std::wstring_view key) const 
 
 std::wstring IniFile::Text(std::wstring_view section, std::wstring_view key) const {
     return Value(section, key).value_or(std::wstring());
-}
-
-int64_t IniNumber(std::wstring_view text) {
-    size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-    constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
-    uint64_t magnitude = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        const auto digit = static_cast<uint64_t>(text[i] - L'0');
-        magnitude = magnitude > (kLimit - digit) / 10 ? kLimit : magnitude * 10 + digit;
-    }
-    if (negative) return magnitude >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
-    return magnitude >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
 }
 
 int64_t TimeOfDaySeconds(std::wstring_view text) {

@@ -28,18 +28,11 @@ private:
     std::map<std::wstring, std::map<std::wstring, std::wstring>> sections_;  // by folded names
 };
 
-// Decimal: leading blanks skipped, an optional sign, digits, anything after them ignored; text
-// that does not start with a number gives 0. Values past the 64-bit range stay at its end.
-int64_t IniNumber(std::wstring_view text);
-
 // "h:mm" or "hh:mm" with hours 0 to 23 and minutes 0 to 59, as seconds after midnight; any
 // other text gives 0.
 int64_t TimeOfDaySeconds(std::wstring_view text);
 
 // Minutes as milliseconds, kept inside the 64-bit range.
 int64_t MinutesToMilliseconds(int64_t minutes);
-
-// ASCII letters in lower case: the names the agent looks up are all ASCII.
-std::wstring FoldCase(std::wstring_view text);
 
 }  // namespace idlewick

@@ -3,7 +3,9 @@
 #include <array>
 #include <utility>
 
+#include "config/number_text.h"
 #include "config/registry_text.h"
+#include "core/text_case.h"
 
 namespace idlewick {
 
@@ -36,10 +38,7 @@ std::optional<RegistryRoot> RegistryRootFromPath(std::wstring_view keyPath) {
     }};
     const size_t slash = keyPath.find(L'\\');
     if (slash == std::wstring_view::npos) return std::nullopt;
-    std::wstring root(keyPath.substr(0, slash));
-    for (wchar_t& c : root) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
+    const std::wstring root = AsciiLower(keyPath.substr(0, slash));
     for (const auto& [name, value] : kRoots) {
         if (root == name) return value;
     }

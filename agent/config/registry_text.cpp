@@ -1,8 +1,5 @@
 #include "registry_text.h"
 
-#include <cstdio>
-#include <limits>
-
 #include "core/utf8.h"
 
 namespace idlewick {
@@ -58,14 +55,6 @@ std::wstring HexText(std::string_view data) {
     return text;
 }
 
-int DigitValue(wchar_t c, int base) {
-    int value = -1;
-    if (c >= L'0' && c <= L'9') value = c - L'0';
-    else if (c >= L'a' && c <= L'f') value = c - L'a' + 10;
-    else if (c >= L'A' && c <= L'F') value = c - L'A' + 10;
-    return value < base ? value : -1;
-}
-
 }  // namespace
 
 std::wstring RegistryDataToText(uint32_t type, std::string_view data) {
@@ -80,28 +69,6 @@ std::wstring RegistryDataToText(uint32_t type, std::string_view data) {
         case registry_type::MultiString: return MultiStringText(data);
         default: return {};
     }
-}
-
-int64_t RegistryNumber(std::wstring_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'-' || text[i] == L'+')) negative = text[i++] == L'-';
-    int base = 10;
-    if (i < text.size() && text[i] == L'$') {
-        base = 16;
-        ++i;
-    } else if (i < text.size() && text[i] == L'%') {
-        base = 2;
-        ++i;
-    }
-    constexpr uint64_t kLimit = static_cast<uint64_t>(std::numeric_limits<int64_t>::max()) + 1;
-    uint64_t magnitude = 0;
-    for (int digit; i < text.size() && (digit = DigitValue(text[i], base)) >= 0; ++i) {
-        magnitude = magnitude > (kLimit - digit) / base ? kLimit : magnitude * base + digit;
-    }
-    if (negative) return magnitude >= kLimit ? std::numeric_limits<int64_t>::min() : -static_cast<int64_t>(magnitude);
-    return magnitude >= kLimit ? std::numeric_limits<int64_t>::max() : static_cast<int64_t>(magnitude);
 }
 
 }  // namespace idlewick

@@ -1,5 +1,5 @@
-// Registry values as text, whatever their type, and the number rule of registry texts. Pure
-// functions over the bytes that the registry returned.
+// Registry values as text, whatever their type: a pure function over the bytes that the
+// registry returned.
 #pragma once
 
 #include <cstdint>
@@ -20,10 +20,5 @@ constexpr uint32_t Qword = 11;          // REG_QWORD
 // The text of a value of the given type (REG_EXPAND_SZ is not expanded here). Data shorter
 // than its type needs, odd byte counts and missing terminators are all accepted.
 std::wstring RegistryDataToText(uint32_t type, std::string_view data);
-
-// Blanks and tabs skipped, an optional sign, then "$" and hexadecimal digits, "%" and binary
-// digits, or decimal digits, up to the first other character; no digits give 0. Values past
-// the 64-bit range stay at its end rather than wrap to the other sign.
-int64_t RegistryNumber(std::wstring_view text);
 
 }  // namespace idlewick

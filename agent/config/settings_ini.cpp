@@ -1,4 +1,5 @@
 #include "config/ini_file.h"
+#include "config/number_text.h"
 #include "config/registry.h"
 #include "config/settings.h"
 #include "platform/files.h"

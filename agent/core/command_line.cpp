@@ -1,17 +1,8 @@
 #include "command_line.h"
 
+#include "core/text_case.h"
+
 namespace idlewick {
-
-namespace {
-
-std::wstring AsciiLower(std::wstring text) {
-    for (wchar_t& c : text) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return text;
-}
-
-}  // namespace
 
 CommandLineOptions ParseCommandLine(const std::vector<std::wstring>& parameters) {
     CommandLineOptions options;

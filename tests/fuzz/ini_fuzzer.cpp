@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "config/number_text.h"
 #include "config/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

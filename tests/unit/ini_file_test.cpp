@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "config/number_text.h"
 #include "config/ini_file.h"
 #include "core/utf8.h"
 

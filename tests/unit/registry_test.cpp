@@ -2,6 +2,7 @@
 
 #include "config/registry.h"
 #include "config/registry_text.h"
+#include "config/number_text.h"
 #include "core/utf8.h"
 #include "sim_fixture.h"
 

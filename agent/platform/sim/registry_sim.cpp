@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "core/text_case.h"
 #include "platform/registry.h"
 #include "sim_state.h"
 
@@ -25,26 +26,18 @@ RegistryValueState* FindValue(const std::wstring& mapKey, std::wstring_view name
     State& s = TheState();
     const auto key = s.registry.find(mapKey);
     if (key == s.registry.end()) return nullptr;
-    const auto value = key->second.values.find(Lower(name));
+    const auto value = key->second.values.find(AsciiLower(name));
     return value == key->second.values.end() ? nullptr : &value->second;
 }
 
 }  // namespace
-
-std::wstring Lower(std::wstring_view text) {
-    std::wstring lower(text);
-    for (wchar_t& c : lower) {
-        if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return lower;
-}
 
 std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKey) {
     std::wstring key = RootName(root);
     for (std::wstring_view rest = subKey; !rest.empty();) {
         const size_t slash = rest.find(L'\\');
         const std::wstring_view part = rest.substr(0, slash);
-        if (!part.empty()) key += L"\\" + Lower(part);
+        if (!part.empty()) key += L"\\" + AsciiLower(part);
         rest = slash == std::wstring_view::npos ? std::wstring_view() : rest.substr(slash + 1);
     }
     return key;
@@ -63,7 +56,7 @@ std::wstring RegistryMapKey(std::wstring_view keyPath) {
         {L"hkcc", platform::RegistryRoot::CurrentConfig},
         {L"hkey_current_config", platform::RegistryRoot::CurrentConfig}};
     const size_t slash = keyPath.find(L'\\');
-    const auto root = roots.find(Lower(keyPath.substr(0, slash)));
+    const auto root = roots.find(AsciiLower(keyPath.substr(0, slash)));
     if (root == roots.end()) return {};
     return RegistryMapKey(root->second, slash == std::wstring_view::npos ? std::wstring_view()
                                                                          : keyPath.substr(slash + 1));
@@ -96,7 +89,7 @@ void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_
     for (size_t slash = full.find(L'\\'); slash != std::wstring::npos; slash = full.find(L'\\', slash + 1)) {
         s.registry[full.substr(0, slash)];
     }
-    RegistryValueState& value = s.registry[full].values[Lower(name)];
+    RegistryValueState& value = s.registry[full].values[AsciiLower(name)];
     value.type = type;
     value.data = std::string(data);
 }
@@ -115,7 +108,7 @@ void SetRegistryDword(std::wstring_view keyPath, std::wstring_view name, uint32_
 void DeleteRegistryValue(std::wstring_view keyPath, std::wstring_view name) {
     State& s = TheState();
     const auto key = s.registry.find(RegistryMapKey(keyPath));
-    if (key != s.registry.end()) key->second.values.erase(Lower(name));
+    if (key != s.registry.end()) key->second.values.erase(AsciiLower(name));
 }
 
 std::optional<RegistryData> RegistryValue(std::wstring_view keyPath, std::wstring_view name) {
@@ -133,13 +126,13 @@ void DenyRegistryKey(std::wstring_view keyPath) {
 }
 
 void SetRegistryQueryError(std::wstring_view keyPath, std::wstring_view name, long error) {
-    TheState().registry[RegistryMapKey(keyPath)].values[Lower(name)].queryError = error;
+    TheState().registry[RegistryMapKey(keyPath)].values[AsciiLower(name)].queryError = error;
 }
 
 int OpenRegistryKeyCount() { return static_cast<int>(TheState().openKeys.size()); }
 
 void SetEnvironmentVariable(std::wstring name, std::wstring value) {
-    TheState().environment[Lower(name)] = std::move(value);
+    TheState().environment[AsciiLower(name)] = std::move(value);
 }
 
 }  // namespace idlewick::sim
@@ -209,7 +202,7 @@ long SetRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t ty
     const auto open = s.openKeys.find(key);
     if (open == s.openKeys.end()) return 6;
     sim::Record("SetRegistryValue", open->second + L"|" + std::wstring(name));
-    sim::RegistryValueState& value = s.registry[open->second].values[sim::Lower(name)];
+    sim::RegistryValueState& value = s.registry[open->second].values[AsciiLower(name)];
     value.type = type;
     value.data.assign(static_cast<const char*>(data), size);
     return kRegistrySuccess;
@@ -225,7 +218,7 @@ std::optional<std::wstring> ExpandEnvironmentVariables(std::wstring_view text) {
         const size_t close = text.find(L'%', open + 1);
         if (close == std::wstring_view::npos) break;
         out += text.substr(i, open - i);
-        const auto value = s.environment.find(sim::Lower(text.substr(open + 1, close - open - 1)));
+        const auto value = s.environment.find(AsciiLower(text.substr(open + 1, close - open - 1)));
         if (value != s.environment.end()) {
             out += value->second;
             i = close + 1;

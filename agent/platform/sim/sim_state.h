@@ -93,7 +93,6 @@ State& TheState();
 void Record(std::string name, std::wstring detail = {});
 bool Failing(const std::string& name);
 std::string Narrow(std::wstring_view text);
-std::wstring Lower(std::wstring_view text);
 // The registry map's key for a root and a subkey: canonical root name, lower-case path.
 std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKey);
 // The same for a full key path as tests write it; empty when the root is unknown.
