@@ -13,20 +13,15 @@ AgentSettings Settings;
 
 namespace {
 
-std::wstring ProgramFolder() {
-    const std::wstring path = platform::OwnProgramPath();
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
-
 void RunFirstCleanup(intptr_t argument) { CleanProfile(static_cast<int>(argument)); }
 
 }  // namespace
 
 void LoadSettings() {
-    ReadIniSettings(ProgramFolder() + L"Idlewick2.ini");
-    // Without the roaming folder the path would point at the drive root, where any user may
-    // plant a file: that source is skipped instead.
+    // Neither INI path may fall back to the current directory or the drive root, where
+    // another user could place a file.
+    const std::wstring programFolder = ProgramFolder();
+    if (!programFolder.empty()) ReadIniSettings(programFolder + L"Idlewick2.ini");
     const std::wstring roaming = SpecialFolderPath(kCsidlAppData);
     if (!roaming.empty()) ReadIniSettings(roaming + L"\\Idlewick2\\Idlewick2.ini");
     ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Idlewick2");

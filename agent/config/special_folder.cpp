@@ -10,4 +10,10 @@ std::wstring SpecialFolderPath(int csidl) {
     return path;
 }
 
+std::wstring ProgramFolder() {
+    const std::wstring path = platform::OwnProgramPath();
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
+}
+
 }  // namespace idlewick

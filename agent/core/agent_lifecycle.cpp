@@ -7,6 +7,7 @@
 #include "activity/input_hooks.h"
 #include "config/browser_values.h"
 #include "config/settings.h"
+#include "config/special_folder.h"
 #include "core/agent_state.h"
 #include "core/command_line.h"
 #include "core/evaluation_tick.h"
@@ -20,7 +21,6 @@
 #include "messages/rest_break.h"
 #include "platform/display.h"
 #include "platform/event_window.h"
-#include "platform/identity.h"
 #include "platform/input_hooks.h"
 #include "platform/process.h"
 #include "sessions/session_limit.h"
@@ -34,11 +34,6 @@ constexpr uint32_t kTimerPeriodMs = 1000;
 constexpr uint32_t kLongestWaitMs = 10;
 // The highest application level: the system asks the agent to end before ordinary programs.
 constexpr uint32_t kShutdownPriority = 0x3FF;
-
-std::wstring FolderOf(const std::wstring& path) {
-    const size_t slash = path.find_last_of(L"\\/");
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
-}
 
 bool WorkersIdle() { return CleanupBusy == 0 && LogoffTasksBusy == 0 && UserEventLogBusy == 0; }
 
@@ -90,7 +85,7 @@ int RunAgent() {
         return 0;
     }
     RefreshWatchdogTask();
-    platform::SetWorkingFolder(FolderOf(platform::OwnProgramPath()));
+    platform::SetWorkingFolder(ProgramFolder());
 
     const CommandLineOptions options = ParseCommandLine(platform::CommandLineParameters());
     if (options.showAbout) {
