@@ -17,8 +17,9 @@ constexpr const wchar_t* kEdgeStorage =
 void WriteBrowserValues() {
     if (Settings.ForceQuit != 0) {
         // No question before closing several tabs when the agent ends the session.
-        WriteRegistryValue(L"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\TabbedBrowsing",
-                           L"WarnOnClose", L"0", registry_type::Dword);
+        WriteRegistryValue(
+            L"HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Internet Explorer\\TabbedBrowsing",
+            L"WarnOnClose", L"0", registry_type::Dword);
         WriteRegistryValue(std::wstring(kEdgeStorage) + L"\\Main", L"AskToCloseAllTabs", L"0",
                            registry_type::Dword);
     }

@@ -40,11 +40,13 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
         if (pos < bytes.size()) pos += bytes.compare(pos, 2, "\r\n") == 0 ? 2 : 1;
 
         // "[", ";", "=", blanks and tabs are the same bytes in both encodings.
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         if (line.empty() || line.front() == ';') continue;
         if (line.front() == '[') {
             const size_t close = line.find(']');
-            const std::wstring name = AsciiLower(decode(line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
+            const std::wstring name = AsciiLower(decode(line.substr(
+                1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
             current = nullptr;
             for (std::wstring_view wanted : sections) {
                 // Only the first section of a name is searched.
@@ -57,8 +59,9 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
         if (current == nullptr) continue;
         const size_t equals = line.find('=');
         const std::wstring key = AsciiLower(Trim(decode(line.substr(0, equals))));
-        const std::wstring value =
-            equals == std::string_view::npos ? std::wstring() : std::wstring(Trim(decode(line.substr(equals + 1))));
+        const std::wstring value = equals == std::string_view::npos
+                                       ? std::wstring()
+                                       : std::wstring(Trim(decode(line.substr(equals + 1))));
         current->emplace(key, value);  // the first line of a key wins
     }
     return file;

@@ -47,7 +47,8 @@ std::optional<RegistryRoot> RegistryRootFromPath(std::wstring_view keyPath) {
 
 std::wstring RegistrySubKeyFromPath(std::wstring_view keyPath) {
     const size_t slash = keyPath.find(L'\\');
-    return slash == std::wstring_view::npos ? std::wstring() : std::wstring(keyPath.substr(slash + 1));
+    return slash == std::wstring_view::npos ? std::wstring()
+                                            : std::wstring(keyPath.substr(slash + 1));
 }
 
 bool RegistryValueExists(std::wstring_view keyPath, std::wstring_view valueName) {
@@ -90,10 +91,9 @@ void WriteRegistryValue(std::wstring_view keyPath, std::wstring_view valueName,
         return;
     }
     const auto value = static_cast<uint32_t>(static_cast<uint64_t>(RegistryNumber(valueText)));
-    const unsigned char data[4] = {static_cast<unsigned char>(value),
-                                   static_cast<unsigned char>(value >> 8),
-                                   static_cast<unsigned char>(value >> 16),
-                                   static_cast<unsigned char>(value >> 24)};
+    const unsigned char data[4] = {
+        static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8),
+        static_cast<unsigned char>(value >> 16), static_cast<unsigned char>(value >> 24)};
     platform::SetRegistryValue(key.get(), valueName, registry_type::Dword, data, sizeof(data));
 }
 

@@ -62,7 +62,8 @@ std::wstring RegistryDataToText(uint32_t type, std::string_view data) {
         case registry_type::String:
         case registry_type::ExpandString: return StringText(data);
         case registry_type::Dword:
-            return std::to_wstring(static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(data, 4))));
+            return std::to_wstring(
+                static_cast<int32_t>(static_cast<uint32_t>(LittleEndian(data, 4))));
         case registry_type::Qword:
             return std::to_wstring(static_cast<int64_t>(LittleEndian(data, 8)));
         case registry_type::Binary: return HexText(data);

@@ -9,12 +9,12 @@
 namespace idlewick {
 
 namespace registry_type {
-constexpr uint32_t String = 1;          // REG_SZ
-constexpr uint32_t ExpandString = 2;    // REG_EXPAND_SZ
-constexpr uint32_t Binary = 3;          // REG_BINARY
-constexpr uint32_t Dword = 4;           // REG_DWORD
-constexpr uint32_t MultiString = 7;     // REG_MULTI_SZ
-constexpr uint32_t Qword = 11;          // REG_QWORD
+constexpr uint32_t String = 1;        // REG_SZ
+constexpr uint32_t ExpandString = 2;  // REG_EXPAND_SZ
+constexpr uint32_t Binary = 3;        // REG_BINARY
+constexpr uint32_t Dword = 4;         // REG_DWORD
+constexpr uint32_t MultiString = 7;   // REG_MULTI_SZ
+constexpr uint32_t Qword = 11;        // REG_QWORD
 }  // namespace registry_type
 
 // The text of a value of the given type (REG_EXPAND_SZ is not expanded here). Data shorter

@@ -32,7 +32,8 @@ void LoadSettings() {
     LogLine(SettingsSummary(Settings, platform::CurrentUserName(), platform::LocalComputerName()));
 
     const std::wstring local = SpecialFolderPath(kCsidlLocalAppData);
-    const bool cleaned = !local.empty() && platform::PathExists(local + L"\\Idlewick2\\Cleanup.dat");
+    const bool cleaned =
+        !local.empty() && platform::PathExists(local + L"\\Idlewick2\\Cleanup.dat");
     if (Settings.Cleanup != 0 && !cleaned) {
         platform::StartWorkerThread(RunFirstCleanup, 0);
     }
@@ -47,7 +48,9 @@ std::wstring SettingsSummary(const AgentSettings& s, std::wstring_view userName,
         text += value;
         text += L"\r\n";
     };
-    auto number = [&line](std::wstring_view key, int64_t value) { line(key, std::to_wstring(value)); };
+    auto number = [&line](std::wstring_view key, int64_t value) {
+        line(key, std::to_wstring(value));
+    };
 
     line(L"User", std::wstring(userName) + L" (" + std::wstring(computerName) + L")");
     number(L"Cleanup", s.Cleanup);

@@ -33,7 +33,8 @@ bool ReadIniSettings(std::wstring_view path) {
         s.EnableIdleActions = enable;
         for (int slot = 0; slot < 4; ++slot) {
             const std::wstring n = std::to_wstring(slot + 1);
-            s.Levels[slot].timeMs = MinutesToMilliseconds(ini.Number(L"IdleActions", L"IdleTime" + n));
+            s.Levels[slot].timeMs =
+                MinutesToMilliseconds(ini.Number(L"IdleActions", L"IdleTime" + n));
             s.Levels[slot].action = ini.Number(L"IdleActions", L"IdleAction" + n);
         }
     }
@@ -52,7 +53,8 @@ bool ReadIniSettings(std::wstring_view path) {
         s.ContinueButtonText = ini.Text(L"Sessions", L"ContinueButtonText");
     }
 
-    if (const int64_t enable = ini.Number(L"Notifications", L"EnableNotificationMessage"); enable != 0) {
+    if (const int64_t enable = ini.Number(L"Notifications", L"EnableNotificationMessage");
+        enable != 0) {
         s.EnableNotificationMessage = enable;
         s.NotificationMessageFilePath =
             ExpandEnvironmentText(ini.Text(L"Notifications", L"NotificationMessageFilePath"));

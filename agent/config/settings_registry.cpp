@@ -55,8 +55,8 @@ void ReadRegistrySettings(std::wstring_view keyPath) {
     if (idle.Has(L"IdleEndPrograms")) {
         // EndPrograms wins where it exists, as configurations rely on; without it the value
         // that was tested for is the list, rather than an empty one.
-        s.IdleEndPrograms = idle.Has(L"EndPrograms") ? idle.Text(L"EndPrograms")
-                                                     : idle.Text(L"IdleEndPrograms");
+        s.IdleEndPrograms =
+            idle.Has(L"EndPrograms") ? idle.Text(L"EndPrograms") : idle.Text(L"IdleEndPrograms");
     }
     idle.Assign(L"IgnoreFullScreen", s.IgnoreFullScreen);
     idle.Assign(L"KioskMode", s.KioskMode);

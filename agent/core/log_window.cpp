@@ -39,8 +39,7 @@ platform::LogWindowLayout LogWindowLayoutFor(int w, int h) {
 void OpenLogWindow() {
     if (!windowExists) {
         if (!platform::CreateLogWindow(L"Log", ScaleX(kClientWidth), ScaleY(kClientHeight),
-                                       InitialLogWindowLayout(), LogStatusFont.get(),
-                                       OnResize)) {
+                                       InitialLogWindowLayout(), LogStatusFont.get(), OnResize)) {
             return;
         }
         windowExists = true;

@@ -26,7 +26,8 @@ int64_t MillisecondClock() {
     if (!started) StartMillisecondClock();
     const int64_t elapsed = RawReading() - origin;
     if (frequency == 0) return elapsed;
-    return static_cast<int64_t>(static_cast<double>(elapsed) / (static_cast<double>(frequency) / 1000.0));
+    return static_cast<int64_t>(static_cast<double>(elapsed) /
+                                (static_cast<double>(frequency) / 1000.0));
 }
 
 }  // namespace idlewick

@@ -2,9 +2,7 @@
 
 namespace idlewick {
 
-platform::MessageReply HandleEventWindowMessage(const platform::WindowMessage&) {
-    return {};
-}
+platform::MessageReply HandleEventWindowMessage(const platform::WindowMessage&) { return {}; }
 
 void BlockShutdown(std::wstring_view reason) { platform::SetShutdownBlockReason(reason); }
 

@@ -29,8 +29,8 @@ long CreateRegistryKey(RegistryRoot root, std::wstring_view subKey, uint32_t acc
 void CloseRegistryKey(RegistryKeyHandle key);
 
 // RegQueryValueExW: any of type, data and size may be null; size is in and out, in bytes.
-long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type,
-                        void* data, uint32_t* size);
+long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type, void* data,
+                        uint32_t* size);
 long SetRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t type,
                       const void* data, uint32_t size);
 

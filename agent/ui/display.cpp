@@ -20,8 +20,7 @@ int64_t RoundHalfEven(double value) {
 }
 
 int64_t FontFactorFor(float scaleY, platform::WindowsVersion version) {
-    const bool newerThanWindows8 =
-        version.major > 6 || (version.major == 6 && version.minor > 2);
+    const bool newerThanWindows8 = version.major > 6 || (version.major == 6 && version.minor > 2);
     return newerThanWindows8 ? RoundHalfEven(scaleY) : 1;
 }
 

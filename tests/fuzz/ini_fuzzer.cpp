@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/number_text.h"
 #include "config/ini_file.h"
+#include "config/number_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "config/registry_text.h"
 #include "config/number_text.h"
+#include "config/registry_text.h"
 #include "core/utf8.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -13,14 +13,28 @@ using AgentLifecycle = SimTest;
 
 // The seam calls that mark the start-up and exit steps, in the order they were made.
 std::vector<std::string> StepCalls() {
-    static const std::set<std::string> steps = {
-        "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
-        "StartHiddenProcess", "SetWorkingFolder", "CreateLogWindow", "AppendToFile",
-        "CreateEventWindow", "SetEventHandler", "StartEventTimer", "SetShutdownPriority",
-        "RegisterSessionNotifications", "InstallKeyboardHook", "InstallMouseHook",
-        "ShowMessageBox", "StopEventTimer", "UnregisterSessionNotifications",
-        "RemoveKeyboardHook", "RemoveMouseHook", "ClearShutdownBlockReason",
-        "DestroyLogWindow", "DestroyEventWindow"};
+    static const std::set<std::string> steps = {"DeclareProcessDpiAware",
+                                                "SetDefaultControlFont",
+                                                "ClaimInstanceMutex",
+                                                "StartHiddenProcess",
+                                                "SetWorkingFolder",
+                                                "CreateLogWindow",
+                                                "AppendToFile",
+                                                "CreateEventWindow",
+                                                "SetEventHandler",
+                                                "StartEventTimer",
+                                                "SetShutdownPriority",
+                                                "RegisterSessionNotifications",
+                                                "InstallKeyboardHook",
+                                                "InstallMouseHook",
+                                                "ShowMessageBox",
+                                                "StopEventTimer",
+                                                "UnregisterSessionNotifications",
+                                                "RemoveKeyboardHook",
+                                                "RemoveMouseHook",
+                                                "ClearShutdownBlockReason",
+                                                "DestroyLogWindow",
+                                                "DestroyEventWindow"};
     std::vector<std::string> names;
     for (const std::string& name : sim::CallNames()) {
         if (steps.count(name) != 0) names.push_back(name);
@@ -42,13 +56,12 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
         "StartHiddenProcess", "StartHiddenProcess", "SetWorkingFolder", "CreateLogWindow",
         "AppendToFile",  // the start line
         "AppendToFile",  // the settings summary
-        "CreateEventWindow", "SetEventHandler", "StartEventTimer",
-        "SetShutdownPriority", "RegisterSessionNotifications", "InstallKeyboardHook",
-        "InstallMouseHook",
+        "CreateEventWindow", "SetEventHandler", "StartEventTimer", "SetShutdownPriority",
+        "RegisterSessionNotifications", "InstallKeyboardHook", "InstallMouseHook",
         // exit
-        "StopEventTimer", "UnregisterSessionNotifications", "RemoveKeyboardHook",
-        "RemoveMouseHook", "SetEventHandler", "ClearShutdownBlockReason", "DestroyLogWindow",
-        "DestroyEventWindow", "SetDefaultControlFont"};
+        "StopEventTimer", "UnregisterSessionNotifications", "RemoveKeyboardHook", "RemoveMouseHook",
+        "SetEventHandler", "ClearShutdownBlockReason", "DestroyLogWindow", "DestroyEventWindow",
+        "SetDefaultControlFont"};
     EXPECT_EQ(StepCalls(), expected);
 
     EXPECT_EQ(sim::CallsNamed("ClaimInstanceMutex").front().detail, L"Idlewick");
@@ -58,7 +71,8 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
     EXPECT_EQ(sim::WorkingFolder(), L"C:\\Program Files\\Idlewick\\");
     EXPECT_EQ(LinesOf(LogFileText()).at(0), "2026-12-12 08:30:00 // Idlewick started //");
     // The window was open before the start line, so the line shows in it.
-    EXPECT_EQ(sim::LogWindowText().rfind(L"\r\n2026-12-12 08:30:00 // Idlewick started //\r\n", 0), 0u);
+    EXPECT_EQ(sim::LogWindowText().rfind(L"\r\n2026-12-12 08:30:00 // Idlewick started //\r\n", 0),
+              0u);
     EXPECT_EQ(sim::LiveFontCount(), 0);
     EXPECT_FALSE(sim::TimerRunning());
 }
@@ -67,9 +81,9 @@ TEST_F(AgentLifecycle, SecondAgentInTheSessionEndsBeforeDoingAnything) {
     sim::SetAgentAlreadyRunning(true);
     sim::SetCommandLine({L"/?", L"/log"});
     EXPECT_EQ(RunAgent(), 0);
-    EXPECT_EQ(StepCalls(), (std::vector<std::string>{"DeclareProcessDpiAware",
-                                                     "SetDefaultControlFont",
-                                                     "ClaimInstanceMutex"}));
+    EXPECT_EQ(StepCalls(),
+              (std::vector<std::string>{"DeclareProcessDpiAware", "SetDefaultControlFont",
+                                        "ClaimInstanceMutex"}));
     EXPECT_FALSE(sim::ReadFile(kLogFile));
 }
 
@@ -86,16 +100,16 @@ TEST_F(AgentLifecycle, AboutBoxEndsTheAgentBeforeItLogsOrOpensWindows) {
     const auto boxes = sim::CallsNamed("ShowMessageBox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].detail, std::wstring(kAboutTitle) + L"|" + kAboutCredit);
-    EXPECT_EQ(StepCalls(), (std::vector<std::string>{
-                               "DeclareProcessDpiAware", "SetDefaultControlFont",
-                               "ClaimInstanceMutex", "StartHiddenProcess", "StartHiddenProcess",
-                               "SetWorkingFolder", "ShowMessageBox"}));
+    EXPECT_EQ(StepCalls(), (std::vector<std::string>{"DeclareProcessDpiAware",
+                                                     "SetDefaultControlFont", "ClaimInstanceMutex",
+                                                     "StartHiddenProcess", "StartHiddenProcess",
+                                                     "SetWorkingFolder", "ShowMessageBox"}));
 }
 
 TEST_F(AgentLifecycle, FailingSystemCallsDoNotStopTheStartUp) {
-    for (const char* call : {"StartHiddenProcess", "RegisterSessionNotifications",
-                             "InstallKeyboardHook", "InstallMouseHook", "CreateEventWindow",
-                             "MakeFolder"}) {
+    for (const char* call :
+         {"StartHiddenProcess", "RegisterSessionNotifications", "InstallKeyboardHook",
+          "InstallMouseHook", "CreateEventWindow", "MakeFolder"}) {
         sim::FailCall(call);
     }
     QuitAt(30);

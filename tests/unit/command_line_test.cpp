@@ -36,9 +36,10 @@ TEST(CommandLine, ParametersAreCaseInsensitiveAndUnknownOnesIgnored) {
 
 TEST(WatchdogTask, ParameterStringsNameTheUserAndTheProgram) {
     EXPECT_EQ(DeleteTaskParameters(L"jdoe"), L"/delete /tn \"Idlewick-jdoe\" /f");
-    EXPECT_EQ(CreateTaskParameters(L"J\u00f6rg Doe", L"C:\\Program Files\\Idlewick\\idlewick.exe"),
-              L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr \"C:\\Program Files\\Idlewick\\idlewick.exe\" "
-              L"/sc MINUTE /mo 5 /f");
+    EXPECT_EQ(
+        CreateTaskParameters(L"J\u00f6rg Doe", L"C:\\Program Files\\Idlewick\\idlewick.exe"),
+        L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr \"C:\\Program Files\\Idlewick\\idlewick.exe\" "
+        L"/sc MINUTE /mo 5 /f");
 }
 
 using Watchdog = SimTest;

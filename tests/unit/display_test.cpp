@@ -6,8 +6,8 @@ namespace {
 
 TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
     const std::vector<std::pair<double, int64_t>> cases = {
-        {0.5, 0}, {1.5, 2}, {2.5, 2}, {3.5, 4}, {502.5, 502}, {1.4999, 1},
-        {1.5001, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {-2.6, -3}, {7.0, 7},
+        {0.5, 0},    {1.5, 2},  {2.5, 2},   {3.5, 4},   {502.5, 502}, {1.4999, 1},
+        {1.5001, 2}, {-0.5, 0}, {-1.5, -2}, {-2.5, -2}, {-2.6, -3},   {7.0, 7},
     };
     for (const auto& [value, expected] : cases) {
         EXPECT_EQ(RoundHalfEven(value), expected) << value;
@@ -22,11 +22,11 @@ TEST(FontFactor, ScalesOnlyOnWindowsNewerThanWindows8) {
     };
     const std::vector<Case> cases = {
         {1.0f, {10, 0}, 1}, {1.25f, {10, 0}, 1}, {1.5f, {10, 0}, 2}, {1.75f, {10, 0}, 2},
-        {2.5f, {10, 0}, 2}, {3.0f, {10, 0}, 3},
-        {1.5f, {6, 3}, 2},  // Windows 8.1 and Server 2012 R2
-        {1.5f, {6, 2}, 1},  // Windows 8 and Server 2012
-        {2.0f, {6, 1}, 1},  // Windows 7
-        {2.0f, {6, 0}, 1},  // Vista
+        {2.5f, {10, 0}, 2}, {3.0f, {10, 0}, 3},  {1.5f, {6, 3}, 2},  // Windows 8.1 and Server 2012
+                                                                     // R2
+        {1.5f, {6, 2}, 1},                                           // Windows 8 and Server 2012
+        {2.0f, {6, 1}, 1},                                           // Windows 7
+        {2.0f, {6, 0}, 1},                                           // Vista
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FontFactorFor(c.scaleY, c.version), c.expected)
@@ -45,7 +45,8 @@ TEST_F(Display, PreparesFactorsAndFontsFromTheScreen) {
     EXPECT_FLOAT_EQ(DisplayScaleY, 1.5f);
     EXPECT_EQ(FontFactor, 2);
     std::vector<std::wstring> heights;
-    for (const sim::Call& call : sim::CallsNamed("CreateTahomaFont")) heights.push_back(call.detail);
+    for (const sim::Call& call : sim::CallsNamed("CreateTahomaFont"))
+        heights.push_back(call.detail);
     // Message font 12 x 2 points, control font 9 x 2 points, status font 12 points unscaled.
     EXPECT_EQ(heights, (std::vector<std::wstring>{L"32", L"24", L"16"}));
     EXPECT_EQ(sim::CallsNamed("SetDefaultControlFont").back().detail,
@@ -56,12 +57,13 @@ TEST_F(Display, PreparesFactorsAndFontsFromTheScreen) {
 }
 
 TEST_F(Display, DeclaresDpiAwarenessOnlyWhenNotAlreadyAware) {
-    for (const std::optional<bool> aware : {std::optional<bool>(false), std::optional<bool>(),
-                                            std::optional<bool>(true)}) {
+    for (const std::optional<bool> aware :
+         {std::optional<bool>(false), std::optional<bool>(), std::optional<bool>(true)}) {
         sim::Reset();
         sim::SetProcessDpiAware(aware);
         PrepareDisplay();
-        EXPECT_EQ(sim::CallsNamed("DeclareProcessDpiAware").size(), aware.value_or(false) ? 0u : 1u);
+        EXPECT_EQ(sim::CallsNamed("DeclareProcessDpiAware").size(),
+                  aware.value_or(false) ? 0u : 1u);
     }
 }
 

@@ -1,8 +1,8 @@
 #include <limits>
 
+#include "config/number_text.h"
 #include "config/registry.h"
 #include "config/registry_text.h"
-#include "config/number_text.h"
 #include "core/utf8.h"
 #include "sim_fixture.h"
 
@@ -23,11 +23,13 @@ TEST(RegistryText, EachTypeReadsAsText) {
         std::wstring text;
     };
     const std::vector<Case> cases = {
-        {"string up to the first NUL", 1, Bytes({'a', 0, 'b', 0, 'c', 0, 0, 0, 'd', 0, 'e', 0, 'f', 0}), L"abc"},
+        {"string up to the first NUL", 1,
+         Bytes({'a', 0, 'b', 0, 'c', 0, 0, 0, 'd', 0, 'e', 0, 'f', 0}), L"abc"},
         {"empty string", 1, "", L""},
         {"string without its NUL", 1, Bytes({'a', 0, 'b', 0}), L"ab"},
         {"string with an odd byte count", 1, Bytes({'a', 0, 'b'}), L"a"},
-        {"non-Latin string", 1, Bytes({0x3A9 & 0xFF, 0x3A9 >> 8, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}), L"\u03a9\U0001F600"},
+        {"non-Latin string", 1, Bytes({0x3A9 & 0xFF, 0x3A9 >> 8, 0x3D, 0xD8, 0x00, 0xDE, 0, 0}),
+         L"\u03a9\U0001F600"},
         {"expandable string, unexpanded here", 2, Bytes({'%', 0, 'X', 0, '%', 0, 0, 0}), L"%X%"},
         {"dword", 4, Bytes({5, 0, 0, 0}), L"5"},
         {"dword FFFFFFFF is signed", 4, Bytes({0xFF, 0xFF, 0xFF, 0xFF}), L"-1"},
@@ -41,7 +43,8 @@ TEST(RegistryText, EachTypeReadsAsText) {
         {"binary upper case", 3, Bytes({0x01, 0xAB, 0xFF}), L"01ABFF"},
         {"multi-string a, b", 7, Bytes({'a', 0, 0, 0, 'b', 0, 0, 0, 0, 0}), L"a\r\nb\r\n"},
         {"multi-string only the final NUL", 7, Bytes({0, 0}), L""},
-        {"multi-string leading empty strings vanish", 7, Bytes({0, 0, 0, 0, 'a', 0, 0, 0, 0, 0}), L"a\r\n"},
+        {"multi-string leading empty strings vanish", 7, Bytes({0, 0, 0, 0, 'a', 0, 0, 0, 0, 0}),
+         L"a\r\n"},
         {"multi-string without terminator", 7, Bytes({'a', 0, 0, 0, 'b', 0}), L"a"},
         {"multi-string odd byte count", 7, Bytes({'a', 0, 0, 0, 'b'}), L"a"},
         {"REG_NONE", 0, Bytes({'a', 0}), L""},
@@ -63,13 +66,27 @@ TEST(RegistryNumber, DecimalHexadecimalAndBinaryForms) {
     constexpr int64_t kMax = std::numeric_limits<int64_t>::max();
     constexpr int64_t kMin = std::numeric_limits<int64_t>::min();
     const std::vector<std::pair<std::wstring, int64_t>> cases = {
-        {L"12", 12},         {L"  -7", -7},        {L"\t+3x", 3},       {L"$ff", 255},
-        {L"$FF", 255},       {L"-$10", -16},       {L"%101", 5},        {L"%102", 2},
-        {L"abc", 0},         {L"", 0},             {L"$", 0},           {L"%", 0},
-        {L"- 5", 0},         {L" 8 5", 8},         {L"4294967295", 4294967295},
-        {L"-1", -1},         {L"$7fffffffffffffff", kMax},
-        {L"99999999999999999999", kMax},           {L"-99999999999999999999", kMin},
-        {L"-9223372036854775808", kMin},           {L"$FFFFFFFFFFFFFFFFFF", kMax},
+        {L"12", 12},
+        {L"  -7", -7},
+        {L"\t+3x", 3},
+        {L"$ff", 255},
+        {L"$FF", 255},
+        {L"-$10", -16},
+        {L"%101", 5},
+        {L"%102", 2},
+        {L"abc", 0},
+        {L"", 0},
+        {L"$", 0},
+        {L"%", 0},
+        {L"- 5", 0},
+        {L" 8 5", 8},
+        {L"4294967295", 4294967295},
+        {L"-1", -1},
+        {L"$7fffffffffffffff", kMax},
+        {L"99999999999999999999", kMax},
+        {L"-99999999999999999999", kMin},
+        {L"-9223372036854775808", kMin},
+        {L"$FFFFFFFFFFFFFFFFFF", kMax},
     };
     for (const auto& [text, number] : cases) {
         EXPECT_EQ(RegistryNumber(text), number) << Utf8FromWide(text);
@@ -82,8 +99,9 @@ constexpr const wchar_t* kKey = L"HKEY_CURRENT_USER\\Software\\Idlewick2\\Genera
 
 TEST_F(Registry, RootsAreTakenInAnyLetterCase) {
     sim::SetRegistryString(L"HKLM\\Software\\Test", L"Name", L"value");
-    for (const wchar_t* path : {L"HKLM\\Software\\Test", L"hklm\\Software\\Test",
-                                L"HKEY_LOCAL_MACHINE\\Software\\Test", L"Hkey_Local_Machine\\software\\TEST"}) {
+    for (const wchar_t* path :
+         {L"HKLM\\Software\\Test", L"hklm\\Software\\Test", L"HKEY_LOCAL_MACHINE\\Software\\Test",
+          L"Hkey_Local_Machine\\software\\TEST"}) {
         EXPECT_TRUE(RegistryValueExists(path, L"Name")) << Utf8FromWide(path);
         EXPECT_EQ(ReadRegistryValueText(path, L"name"), L"value") << Utf8FromWide(path);
     }
@@ -95,8 +113,8 @@ TEST_F(Registry, RootsAreTakenInAnyLetterCase) {
 }
 
 TEST_F(Registry, UnusablePathsReadAsMissingAndWriteNothing) {
-    for (const wchar_t* path : {L"HKEY_PERFORMANCE_DATA\\Software", L"HKXX\\Software", L"HKCU",
-                                L"", L"\\Software"}) {
+    for (const wchar_t* path :
+         {L"HKEY_PERFORMANCE_DATA\\Software", L"HKXX\\Software", L"HKCU", L"", L"\\Software"}) {
         EXPECT_FALSE(RegistryRootFromPath(path)) << Utf8FromWide(path);
         EXPECT_FALSE(RegistryValueExists(path, L"Name"));
         EXPECT_EQ(ReadRegistryValueText(path, L"Name"), L"");

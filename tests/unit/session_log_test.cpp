@@ -21,8 +21,9 @@ TEST_F(SessionLog, WritesStampedLineWithCrLfIntoNewFolder) {
     LogLine(L"// Idlewick started //");
     LogLine(L"second");
 
-    EXPECT_EQ(LogFileText(), "2027-01-05 07:04:09 // Idlewick started //\r\n"
-                             "2027-01-05 07:04:09 second\r\n");
+    EXPECT_EQ(LogFileText(),
+              "2027-01-05 07:04:09 // Idlewick started //\r\n"
+              "2027-01-05 07:04:09 second\r\n");
 }
 
 TEST_F(SessionLog, TextIsWrittenUnchangedAsUtf8WithoutBom) {
@@ -33,7 +34,9 @@ TEST_F(SessionLog, TextIsWrittenUnchangedAsUtf8WithoutBom) {
     const std::vector<Case> cases = {
         {L"a\tb\t", "a\tb\t"},
         {L"trailing blank ", "trailing blank "},
-        {L"Gr\u00fc\u00dfe \u03a9", "Gr\xc3\xbc\xc3\x9f" "e \xce\xa9"},
+        {L"Gr\u00fc\u00dfe \u03a9",
+         "Gr\xc3\xbc\xc3\x9f"
+         "e \xce\xa9"},
         {L"\u65e5\u672c\u8a9e", "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"},
         {L"", ""},
     };
@@ -136,8 +139,8 @@ TEST_F(SessionLog, LinesAreMirroredIntoTheLogWindowOnceItExists) {
     OpenLogWindow();
     LogLine(L"first");
     LogLine(L"second");
-    EXPECT_EQ(sim::LogWindowText(), std::wstring(L"\r\n2026-12-12 08:30:00 first") +
-                                        L"\r\n2026-12-12 08:30:00 second");
+    EXPECT_EQ(sim::LogWindowText(),
+              std::wstring(L"\r\n2026-12-12 08:30:00 first") + L"\r\n2026-12-12 08:30:00 second");
 }
 
 }  // namespace

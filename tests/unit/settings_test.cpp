@@ -7,7 +7,8 @@ namespace idlewick {
 namespace {
 
 constexpr const wchar_t* kProgramIni = L"C:\\Program Files\\Idlewick\\Idlewick2.ini";
-constexpr const wchar_t* kRoamingIni = L"C:\\Users\\jdoe\\AppData\\Roaming\\Idlewick2\\Idlewick2.ini";
+constexpr const wchar_t* kRoamingIni =
+    L"C:\\Users\\jdoe\\AppData\\Roaming\\Idlewick2\\Idlewick2.ini";
 constexpr const wchar_t* kMachineKey = L"HKEY_LOCAL_MACHINE\\Software\\Idlewick2";
 constexpr const wchar_t* kUserKey = L"HKEY_CURRENT_USER\\Software\\Idlewick2";
 constexpr const wchar_t* kMachinePolicy = L"HKEY_LOCAL_MACHINE\\Software\\Policies\\Idlewick2";
@@ -44,37 +45,42 @@ TEST_F(SettingsLoad, WithoutSourcesEverythingStaysEmptyAndTheSummaryListsIt) {
 }
 
 TEST_F(SettingsLoad, SummaryShowsEveryEffectiveValue) {
-    sim::WriteFile(kProgramIni,
-                   "[General]\nCleanup=1\nForceDisconnect=-2\nForceQuit=3\n"
-                   "[IdleActions]\nIdleMessage=Bye\nIdleEndPrograms=a.exe;b.exe\nIgnoreFullScreen=1\n"
-                   "KioskMode=1\nIncludeInjectedInput=1\nEnableIdleActions=1\nIdleTime1=10\n"
-                   "IdleAction1=1\nIdleTime2=15\nIdleAction2=5\nEnableIdleActionPeriod=1\n"
-                   "StartTime=22:00\nEndTime=6:00\n"
-                   "[Sessions]\nSessionDataPath=\\\\srv\\s$\\%USERNAME%\nEnableSessionLimit=1\nSessionLimit=2\n"
-                   "[Notifications]\nEnableNotificationMessage=1\nNotificationMessageFilePath=%APPDATA%\\n.txt\n"
-                   "[RestBreaks]\nEnableRestBreaks=1\nBreakPeriod=5\nWorkingPeriod=50\n");
+    sim::WriteFile(
+        kProgramIni,
+        "[General]\nCleanup=1\nForceDisconnect=-2\nForceQuit=3\n"
+        "[IdleActions]\nIdleMessage=Bye\nIdleEndPrograms=a.exe;b.exe\nIgnoreFullScreen=1\n"
+        "KioskMode=1\nIncludeInjectedInput=1\nEnableIdleActions=1\nIdleTime1=10\n"
+        "IdleAction1=1\nIdleTime2=15\nIdleAction2=5\nEnableIdleActionPeriod=1\n"
+        "StartTime=22:00\nEndTime=6:00\n"
+        "[Sessions]\nSessionDataPath=\\\\srv\\s$\\%USERNAME%\nEnableSessionLimit=1\nSessionLimit="
+        "2\n"
+        "[Notifications]\nEnableNotificationMessage=1\nNotificationMessageFilePath=%APPDATA%\\n."
+        "txt\n"
+        "[RestBreaks]\nEnableRestBreaks=1\nBreakPeriod=5\nWorkingPeriod=50\n");
     sim::WriteFile(L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Cleanup.dat", "");
     const std::string logged = Load();
-    EXPECT_EQ(logged,
-              "2026-12-12 08:30:00 User\tjdoe (DESK-042)\r\n"
-              "Cleanup\t1\r\nForceDisconnect\t-2\r\nForceQuit\t3\r\nEnableNotificationMessage\t1\r\n"
-              "NotificationMessageFilePath\tC:\\Users\\jdoe\\AppData\\Roaming\\n.txt\r\n"
-              "SessionPath\t\\\\srv\\s$\\jdoe\r\n"
-              "EnableSessionLimit\t1\r\nSessionLimit\t2\r\nEnableIdleActions\t1\r\n"
-              "IdleMessage\tBye\r\nIdleEndPrograms\ta.exe;b.exe\r\n"
-              "IgnoreFullScreen\t1\r\nKioskMode\t1\r\nIncludeInjectedInput\t1\r\n"
-              "StartTime\t79200\r\nEndTime\t108000\r\n"
-              "IdleTime1\t600000\r\nIdleAction1\t1\r\nIdleTime2\t900000\r\nIdleAction2\t5\r\n"
-              "IdleTime3\t0\r\nIdleAction3\t0\r\nIdleTime4\t0\r\nIdleAction4\t0\r\n"
-              "EnableRestBreaks\t1\r\nBreakPeriod\t300000\r\nWorkingPeriod\t3000000\r\n\r\n");
+    EXPECT_EQ(
+        logged,
+        "2026-12-12 08:30:00 User\tjdoe (DESK-042)\r\n"
+        "Cleanup\t1\r\nForceDisconnect\t-2\r\nForceQuit\t3\r\nEnableNotificationMessage\t1\r\n"
+        "NotificationMessageFilePath\tC:\\Users\\jdoe\\AppData\\Roaming\\n.txt\r\n"
+        "SessionPath\t\\\\srv\\s$\\jdoe\r\n"
+        "EnableSessionLimit\t1\r\nSessionLimit\t2\r\nEnableIdleActions\t1\r\n"
+        "IdleMessage\tBye\r\nIdleEndPrograms\ta.exe;b.exe\r\n"
+        "IgnoreFullScreen\t1\r\nKioskMode\t1\r\nIncludeInjectedInput\t1\r\n"
+        "StartTime\t79200\r\nEndTime\t108000\r\n"
+        "IdleTime1\t600000\r\nIdleAction1\t1\r\nIdleTime2\t900000\r\nIdleAction2\t5\r\n"
+        "IdleTime3\t0\r\nIdleAction3\t0\r\nIdleTime4\t0\r\nIdleAction4\t0\r\n"
+        "EnableRestBreaks\t1\r\nBreakPeriod\t300000\r\nWorkingPeriod\t3000000\r\n\r\n");
 }
 
 TEST_F(SettingsLoad, IniGatesAndAlwaysAssignedKeys) {
-    sim::WriteFile(kProgramIni,
-                   "[General]\nForceQuit=1\n"
-                   "[IdleActions]\nIdleMessage=first\nEnableIdleActions=1\nIdleTime1=1\nIdleAction1=1\n"
-                   "IdleTime2=2\nIdleAction2=2\nIdleTime3=3\nIdleAction3=3\nIdleTime4=4\nIdleAction4=4\n"
-                   "[RestBreaks]\nEnableRestBreaks=1\nBreakPeriod=5\nWorkingPeriod=50\nRestBreakMessage=m\n");
+    sim::WriteFile(
+        kProgramIni,
+        "[General]\nForceQuit=1\n"
+        "[IdleActions]\nIdleMessage=first\nEnableIdleActions=1\nIdleTime1=1\nIdleAction1=1\n"
+        "IdleTime2=2\nIdleAction2=2\nIdleTime3=3\nIdleAction3=3\nIdleTime4=4\nIdleAction4=4\n"
+        "[RestBreaks]\nEnableRestBreaks=1\nBreakPeriod=5\nWorkingPeriod=50\nRestBreakMessage=m\n");
     // The second file: a non-zero gate resets its group; a zero gate leaves it alone; the
     // always-assigned keys fall back to 0 or empty even without their section.
     sim::WriteFile(kRoamingIni,
@@ -96,9 +102,10 @@ TEST_F(SettingsLoad, IniGatesAndAlwaysAssignedKeys) {
 }
 
 TEST_F(SettingsLoad, MalformedIniValuesReadAsZero) {
-    sim::WriteFile(kProgramIni,
-                   "[IdleActions]\nEnableIdleActions=yes\nIdleTime1=10\nKioskMode=on\n"
-                   "IncludeInjectedInput=2 please\nEnableIdleActionPeriod=1\nStartTime=8\nEndTime=08:30:00\n");
+    sim::WriteFile(
+        kProgramIni,
+        "[IdleActions]\nEnableIdleActions=yes\nIdleTime1=10\nKioskMode=on\n"
+        "IncludeInjectedInput=2 please\nEnableIdleActionPeriod=1\nStartTime=8\nEndTime=08:30:00\n");
     LoadSettings();
     EXPECT_EQ(Settings.EnableIdleActions, 0);
     EXPECT_EQ(Settings.Levels[0].timeMs, 0);
@@ -109,8 +116,10 @@ TEST_F(SettingsLoad, MalformedIniValuesReadAsZero) {
 }
 
 TEST_F(SettingsLoad, PrecedenceAcrossAllSixSources) {
-    sim::WriteFile(kProgramIni, "[IdleActions]\nEnableIdleActions=1\nIdleTime1=1\nIdleAction1=1\nIdleTime2=1\n");
-    sim::WriteFile(kRoamingIni, "[IdleActions]\nEnableIdleActions=1\nIdleTime1=2\nIdleAction1=1\nIdleTime2=2\n");
+    sim::WriteFile(kProgramIni,
+                   "[IdleActions]\nEnableIdleActions=1\nIdleTime1=1\nIdleAction1=1\nIdleTime2=1\n");
+    sim::WriteFile(kRoamingIni,
+                   "[IdleActions]\nEnableIdleActions=1\nIdleTime1=2\nIdleAction1=1\nIdleTime2=2\n");
     const std::vector<std::pair<const wchar_t*, uint32_t>> keys = {
         {kMachineKey, 3}, {kUserKey, 4}, {kMachinePolicy, 5}, {kUserPolicy, 6}};
     for (const auto& [key, minutes] : keys) {
@@ -146,7 +155,8 @@ TEST_F(SettingsLoad, RegistryGateOfZeroSwitchesOffAndIniZeroDoesNot) {
 }
 
 TEST_F(SettingsLoad, RegistryPeriodGate) {
-    sim::WriteFile(kProgramIni, "[IdleActions]\nEnableIdleActionPeriod=1\nStartTime=7:30\nEndTime=18:00\n");
+    sim::WriteFile(kProgramIni,
+                   "[IdleActions]\nEnableIdleActionPeriod=1\nStartTime=7:30\nEndTime=18:00\n");
     LoadSettings();
     EXPECT_EQ(Settings.StartTime, 27000);
     EXPECT_EQ(Settings.EndTime, 64800);
@@ -197,11 +207,13 @@ TEST_F(SettingsLoad, IdleEndProgramsFromTheRegistry) {
 
 TEST_F(SettingsLoad, RegistryTextsNumbersAndPaths) {
     const std::wstring sessions = Sub(kUserKey, L"Sessions");
-    sim::SetRegistryString(sessions, L"SessionDataPath", L"\\\\srv\\%USERNAME%", registry_type::ExpandString);
+    sim::SetRegistryString(sessions, L"SessionDataPath", L"\\\\srv\\%USERNAME%",
+                           registry_type::ExpandString);
     sim::SetRegistryString(sessions, L"EnableSessionLimit", L"$2");
     sim::SetRegistryString(sessions, L"SessionLimit", L"%11");
-    sim::SetRegistryValue(sessions, L"SessionLimitMessage", registry_type::MultiString,
-                          sim::Utf16Bytes(L"line one") + sim::Utf16Bytes(L"line two") + sim::Utf16Bytes(L""));
+    sim::SetRegistryValue(
+        sessions, L"SessionLimitMessage", registry_type::MultiString,
+        sim::Utf16Bytes(L"line one") + sim::Utf16Bytes(L"line two") + sim::Utf16Bytes(L""));
     sim::SetRegistryDword(Sub(kUserKey, L"General"), L"ForceQuit", 0xFFFFFFFF);
     LoadSettings();
     EXPECT_EQ(Settings.SessionDataPath, L"\\\\srv\\jdoe");
@@ -221,7 +233,8 @@ TEST_F(SettingsLoad, ALoadOverwritesAndNeverClears) {
 
 TEST_F(SettingsLoad, RoamingIniIsSkippedWhenTheFolderIsUnknown) {
     sim::SetSpecialFolder(26, L"");
-    sim::WriteFile(L"C:\\Idlewick2\\Idlewick2.ini", "[General]\nForceQuit=1\n");  // planted at the root
+    sim::WriteFile(L"C:\\Idlewick2\\Idlewick2.ini",
+                   "[General]\nForceQuit=1\n");  // planted at the root
     LoadSettings();
     EXPECT_EQ(Settings.ForceQuit, 0);
 }
@@ -255,7 +268,8 @@ TEST_F(SettingsLoad, FirstCleanupStartsWhileItsMarkerIsMissing) {
     LoadSettings();
     EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 1u);
 
-    sim::WriteFile(L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Cleanup.dat", "2026-12-12 08:30:00\r\n");
+    sim::WriteFile(L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Cleanup.dat",
+                   "2026-12-12 08:30:00\r\n");
     LoadSettings();
     EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 1u);
 
@@ -287,8 +301,12 @@ TEST_F(BrowserValues, ForceQuitStopsTheQuestionBeforeClosingTabs) {
     Settings.ForceQuit = 1;
     WriteBrowserValues();
     const std::string zero("\0\0\0\0", 4);
-    EXPECT_EQ(sim::RegistryValue(L"HKCU\\SOFTWARE\\Microsoft\\Internet Explorer\\TabbedBrowsing", L"WarnOnClose")->data, zero);
-    EXPECT_EQ(sim::RegistryValue(std::wstring(kEdge) + L"\\Main", L"AskToCloseAllTabs")->data, zero);
+    EXPECT_EQ(sim::RegistryValue(L"HKCU\\SOFTWARE\\Microsoft\\Internet Explorer\\TabbedBrowsing",
+                                 L"WarnOnClose")
+                  ->data,
+              zero);
+    EXPECT_EQ(sim::RegistryValue(std::wstring(kEdge) + L"\\Main", L"AskToCloseAllTabs")->data,
+              zero);
     EXPECT_EQ(RegistryWrites().size(), 2u);
 }
 
@@ -297,9 +315,11 @@ TEST_F(BrowserValues, CleanupValuesAreWrittenOnceAndNeverOverAUsersChoice) {
     sim::SetRegistryDword(std::wstring(kEdge) + L"\\Privacy", L"ClearBrowsingHistoryOnExit", 0);
     WriteBrowserValues();
     const std::wstring ie = L"hkcu\\software\\microsoft\\internet explorer\\privacy|";
-    EXPECT_EQ(RegistryWrites(), (std::vector<std::wstring>{ie + L"CleanCookies", ie + L"CleanHistory",
-                                                            ie + L"ClearBrowsingHistoryOnExit"}));
-    EXPECT_EQ(sim::RegistryValue(kIePrivacy, L"ClearBrowsingHistoryOnExit")->data, std::string("\1\0\0\0", 4));
+    EXPECT_EQ(RegistryWrites(),
+              (std::vector<std::wstring>{ie + L"CleanCookies", ie + L"CleanHistory",
+                                         ie + L"ClearBrowsingHistoryOnExit"}));
+    EXPECT_EQ(sim::RegistryValue(kIePrivacy, L"ClearBrowsingHistoryOnExit")->data,
+              std::string("\1\0\0\0", 4));
     EXPECT_EQ(sim::RegistryValue(kIePrivacy, L"CleanCookies")->data, std::string("\0\0\0\0", 4));
     EXPECT_FALSE(sim::RegistryValue(std::wstring(kEdge) + L"\\Privacy", L"CleanCookies"));
 

@@ -62,10 +62,10 @@ void WaitAndDispatch(uint32_t maxWaitMs) {
                      static_cast<long long>(s.runLimitMs));
         std::abort();
     }
-    auto next = std::min_element(s.scheduled.begin(), s.scheduled.end(),
-                                 [](const auto& a, const auto& b) {
-                                     return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
-                                 });
+    auto next =
+        std::min_element(s.scheduled.begin(), s.scheduled.end(), [](const auto& a, const auto& b) {
+            return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
+        });
     const bool actionDue = next != s.scheduled.end() && next->atMs <= limit;
     const bool timerDue = s.timerHandler != nullptr && s.timerNextMs <= limit;
     if (actionDue && (!timerDue || next->atMs <= s.timerNextMs)) {

@@ -3,7 +3,9 @@
 
 namespace idlewick::platform {
 
-std::wstring CurrentUserName() { return sim::Failing("CurrentUserName") ? L"" : sim::TheState().userName; }
+std::wstring CurrentUserName() {
+    return sim::Failing("CurrentUserName") ? L"" : sim::TheState().userName;
+}
 
 std::wstring LocalComputerName() { return sim::TheState().computerName; }
 

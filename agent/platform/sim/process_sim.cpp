@@ -15,8 +15,9 @@ InstanceClaim ClaimInstanceMutex(std::wstring_view name) {
 }
 
 bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters, uint32_t waitMs) {
-    sim::Record("StartHiddenProcess", std::wstring(program) + L" " + std::wstring(parameters) +
-                                          (waitMs != 0 ? L" (waited " + std::to_wstring(waitMs) + L" ms)" : L""));
+    sim::Record("StartHiddenProcess",
+                std::wstring(program) + L" " + std::wstring(parameters) +
+                    (waitMs != 0 ? L" (waited " + std::to_wstring(waitMs) + L" ms)" : L""));
     return !sim::Failing("StartHiddenProcess");
 }
 
@@ -44,7 +45,9 @@ std::wstring SystemErrorMessage(uint32_t code) {
     switch (code) {
         case 2: return L"The system cannot find the file specified.\r\n";
         case 5: return L"Access is denied.\r\n";
-        case 32: return L"The process cannot access the file because it is being used by another process.\r\n";
+        case 32:
+            return L"The process cannot access the file because it is being used by another "
+                   L"process.\r\n";
         default: return L"";
     }
 }

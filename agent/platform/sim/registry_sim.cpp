@@ -58,8 +58,9 @@ std::wstring RegistryMapKey(std::wstring_view keyPath) {
     const size_t slash = keyPath.find(L'\\');
     const auto root = roots.find(AsciiLower(keyPath.substr(0, slash)));
     if (root == roots.end()) return {};
-    return RegistryMapKey(root->second, slash == std::wstring_view::npos ? std::wstring_view()
-                                                                         : keyPath.substr(slash + 1));
+    return RegistryMapKey(root->second, slash == std::wstring_view::npos
+                                            ? std::wstring_view()
+                                            : keyPath.substr(slash + 1));
 }
 
 std::string Utf16Bytes(std::wstring_view text, bool terminate) {
@@ -86,7 +87,8 @@ void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_
     State& s = TheState();
     // Every key along the path exists, as in the real registry.
     const std::wstring full = RegistryMapKey(keyPath);
-    for (size_t slash = full.find(L'\\'); slash != std::wstring::npos; slash = full.find(L'\\', slash + 1)) {
+    for (size_t slash = full.find(L'\\'); slash != std::wstring::npos;
+         slash = full.find(L'\\', slash + 1)) {
         s.registry[full.substr(0, slash)];
     }
     RegistryValueState& value = s.registry[full].values[AsciiLower(name)];
@@ -174,8 +176,8 @@ long CreateRegistryKey(RegistryRoot root, std::wstring_view subKey, uint32_t,
 
 void CloseRegistryKey(RegistryKeyHandle key) { sim::TheState().openKeys.erase(key); }
 
-long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type,
-                        void* data, uint32_t* size) {
+long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type, void* data,
+                        uint32_t* size) {
     sim::State& s = sim::TheState();
     const auto open = s.openKeys.find(key);
     if (open == s.openKeys.end()) return 6;  // ERROR_INVALID_HANDLE

@@ -1,8 +1,8 @@
+#include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 #include "core/utf8.h"
 #include "sim_state.h"
@@ -108,8 +108,10 @@ std::filesystem::path HostPath(std::wstring_view windowsPath) {
         part.clear();
     };
     for (wchar_t c : windowsPath) {
-        if (c == L'\\' || c == L'/') flush();
-        else part += c;
+        if (c == L'\\' || c == L'/')
+            flush();
+        else
+            part += c;
     }
     flush();
     return result;

@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include <string>
 #include <wtsapi32.h>
+#include <string>
 
 #include "dynamic_function_win32.h"
 #include "handles_win32.h"
@@ -42,10 +42,9 @@ bool CreateEventWindow(std::wstring_view title) {
     RegisterClassExW(&windowClass);
     // A top-level window, never shown: message-only windows miss the end-session and power
     // broadcasts.
-    eventWindow.reset(CreateWindowExW(0, kClassName, std::wstring(title).c_str(),
-                                      WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                      CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
-                                      nullptr));
+    eventWindow.reset(CreateWindowExW(
+        0, kClassName, std::wstring(title).c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr));
     return static_cast<bool>(eventWindow);
 }
 

@@ -35,7 +35,8 @@ std::optional<std::string> ReadWholeFile(std::wstring_view path, uint64_t maxByt
     while (filled < content.size()) {
         DWORD read = 0;
         const DWORD chunk = static_cast<DWORD>(std::min<size_t>(content.size() - filled, 1 << 20));
-        if (!ReadFile(file.get(), content.data() + filled, chunk, &read, nullptr)) return std::nullopt;
+        if (!ReadFile(file.get(), content.data() + filled, chunk, &read, nullptr))
+            return std::nullopt;
         if (read == 0) break;  // the file shrank while being read
         filled += read;
     }
@@ -54,8 +55,8 @@ bool RenameFile(std::wstring_view from, std::wstring_view to) {
 }
 
 bool AppendToFile(std::wstring_view path, std::string_view bytes) {
-    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                                       0, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
+                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     if (SetFilePointer(file.get(), 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
         GetLastError() != NO_ERROR) {

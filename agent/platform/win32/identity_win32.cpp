@@ -1,8 +1,8 @@
 #include <windows.h>
 
-#include <string>
 #include <lmcons.h>
 #include <shlobj.h>
+#include <string>
 
 #include "platform/identity.h"
 
@@ -25,7 +25,8 @@ std::wstring LocalComputerName() {
 std::wstring OwnProgramPath() {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        const DWORD length =
+            GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
         if (length == 0) return {};
         if (length < path.size()) {
             path.resize(length);

@@ -76,11 +76,8 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             SetBkMode(dc, TRANSPARENT);
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
-        case WM_DESTROY:
-            DiscardQueuedLines(hwnd);
-            break;
-        default:
-            break;
+        case WM_DESTROY: DiscardQueuedLines(hwnd); break;
+        default: break;
     }
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
@@ -119,8 +116,7 @@ void Place(HWND control, const Rect& r) {
 }  // namespace
 
 bool CreateLogWindow(std::wstring_view title, int clientWidth, int clientHeight,
-                     const LogWindowLayout& layout, FontHandle statusFont,
-                     ResizeHandler onResize) {
+                     const LogWindowLayout& layout, FontHandle statusFont, ResizeHandler onResize) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterClasses(instance);
     RECT frame = {0, 0, clientWidth, clientHeight};
@@ -130,8 +126,8 @@ bool CreateLogWindow(std::wstring_view title, int clientWidth, int clientHeight,
                                  frame.bottom - frame.top, nullptr, nullptr, instance, nullptr));
     if (!window) return false;
     panel = CreateChild(kPanelClass, 0, window.get(), layout.panel, instance, nullptr);
-    textBox = CreateChild(L"EDIT", WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY,
-                          panel, layout.textBox, instance, win32::DefaultControlFont());
+    textBox = CreateChild(L"EDIT", WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY, panel,
+                          layout.textBox, instance, win32::DefaultControlFont());
     SendMessageW(textBox, EM_SETLIMITTEXT, 0, 0);  // the log outgrows the default limit
     statusLabel = CreateChild(L"STATIC", SS_LEFT | SS_NOPREFIX, window.get(), layout.statusLabel,
                               instance, reinterpret_cast<HFONT>(statusFont));
@@ -153,7 +149,8 @@ void PlaceLogWindowControls(const LogWindowLayout& layout) {
 void AppendLogWindowLine(std::wstring_view line) {
     auto copy = std::make_unique<std::wstring>(line);
     const HWND target = postTarget;
-    if (target != nullptr && PostMessageW(target, kAppendLine, 0, reinterpret_cast<LPARAM>(copy.get()))) {
+    if (target != nullptr &&
+        PostMessageW(target, kAppendLine, 0, reinterpret_cast<LPARAM>(copy.get()))) {
         copy.release();  // the window procedure owns it now
     }
 }

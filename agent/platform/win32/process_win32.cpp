@@ -1,7 +1,7 @@
 #include <windows.h>
 
-#include <string>
 #include <shellapi.h>
+#include <string>
 
 #include "handles_win32.h"
 #include "platform/process.h"
@@ -41,8 +41,8 @@ bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters,
     startup.dwFlags = STARTF_USESHOWWINDOW;
     startup.wShowWindow = SW_HIDE;
     PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        nullptr, &startup, &process)) {
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
         return false;
     }
     win32::UniqueKernelHandle processHandle(process.hProcess);

@@ -26,7 +26,8 @@ HKEY AsKey(RegistryKeyHandle key) { return reinterpret_cast<HKEY>(key); }
 long OpenRegistryKey(RegistryRoot root, std::wstring_view subKey, uint32_t access,
                      RegistryKeyHandle* key) {
     HKEY opened = nullptr;
-    const LONG result = RegOpenKeyExW(RootKey(root), std::wstring(subKey).c_str(), 0, access, &opened);
+    const LONG result =
+        RegOpenKeyExW(RootKey(root), std::wstring(subKey).c_str(), 0, access, &opened);
     *key = result == ERROR_SUCCESS ? reinterpret_cast<RegistryKeyHandle>(opened) : 0;
     return result;
 }
@@ -34,22 +35,21 @@ long OpenRegistryKey(RegistryRoot root, std::wstring_view subKey, uint32_t acces
 long CreateRegistryKey(RegistryRoot root, std::wstring_view subKey, uint32_t access,
                        RegistryKeyHandle* key) {
     HKEY opened = nullptr;
-    const LONG result = RegCreateKeyExW(RootKey(root), std::wstring(subKey).c_str(), 0, nullptr,
-                                        0, access, nullptr, &opened, nullptr);
+    const LONG result = RegCreateKeyExW(RootKey(root), std::wstring(subKey).c_str(), 0, nullptr, 0,
+                                        access, nullptr, &opened, nullptr);
     *key = result == ERROR_SUCCESS ? reinterpret_cast<RegistryKeyHandle>(opened) : 0;
     return result;
 }
 
 void CloseRegistryKey(RegistryKeyHandle key) { RegCloseKey(AsKey(key)); }
 
-long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type,
-                        void* data, uint32_t* size) {
+long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type, void* data,
+                        uint32_t* size) {
     DWORD valueType = 0;
     DWORD valueSize = size != nullptr ? *size : 0;
-    const LONG result = RegQueryValueExW(AsKey(key), std::wstring(name).c_str(), nullptr,
-                                         type != nullptr ? &valueType : nullptr,
-                                         static_cast<BYTE*>(data),
-                                         size != nullptr ? &valueSize : nullptr);
+    const LONG result = RegQueryValueExW(
+        AsKey(key), std::wstring(name).c_str(), nullptr, type != nullptr ? &valueType : nullptr,
+        static_cast<BYTE*>(data), size != nullptr ? &valueSize : nullptr);
     if (type != nullptr) *type = valueType;
     if (size != nullptr) *size = valueSize;
     return result;

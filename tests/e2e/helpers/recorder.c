@@ -34,7 +34,10 @@ static BOOL RecordPath(wchar_t *path, DWORD capacity) {
 }
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR arguments, int show) {
-    (void)instance; (void)previous; (void)arguments; (void)show;
+    (void)instance;
+    (void)previous;
+    (void)arguments;
+    (void)show;
     const wchar_t *parameters = ParametersOf(GetCommandLineW());
 
     const int wideLength = lstrlenW(parameters);
@@ -52,8 +55,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR arguments, int
     const DWORD deadline = GetTickCount() + 20000;
     HANDLE file;
     for (;;) {
-        file = CreateFileW(path, FILE_APPEND_DATA, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                           NULL);
+        file =
+            CreateFileW(path, FILE_APPEND_DATA, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
         if (file != INVALID_HANDLE_VALUE) break;
         const DWORD error = GetLastError();
         if ((error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED) ||
@@ -63,8 +66,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR arguments, int
         Sleep(5);
     }
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, line, (DWORD)size + 1, &written, NULL) &&
-                    written == (DWORD)size + 1;
+    const BOOL ok =
+        WriteFile(file, line, (DWORD)size + 1, &written, NULL) && written == (DWORD)size + 1;
     CloseHandle(file);
     return ok ? 0 : 4;
 }

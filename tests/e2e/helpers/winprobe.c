@@ -62,7 +62,8 @@ typedef struct {
 
 static BOOL CALLBACK CollectTopLevel(HWND window, LPARAM context) {
     Search *search = (Search *)context;
-    if (search->count < 64 && TitleIs(window, search->title)) search->found[search->count++] = window;
+    if (search->count < 64 && TitleIs(window, search->title))
+        search->found[search->count++] = window;
     return TRUE;
 }
 
@@ -74,8 +75,10 @@ static BOOL CALLBACK PrintChild(HWND child, LPARAM context) {
     GetClassNameW(child, className, 256);
     DWORD_PTR length = 0;
     wchar_t *text = NULL;
-    if (SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS, &length)) {
-        text = HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)length + 1) * sizeof(wchar_t));
+    if (SendMessageTimeoutW(child, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS,
+                            &length)) {
+        text =
+            HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, ((SIZE_T)length + 1) * sizeof(wchar_t));
         DWORD_PTR copied = 0;
         if (text != NULL && SendMessageTimeoutW(child, WM_GETTEXT, (WPARAM)length + 1, (LPARAM)text,
                                                 SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS, &copied)) {
@@ -84,7 +87,8 @@ static BOOL CALLBACK PrintChild(HWND child, LPARAM context) {
             text[0] = L'\0';
         }
     }
-    if (!(Write(className) && Write(L"\t") && WriteEscaped(text != NULL ? text : L"") && Write(L"\n"))) {
+    if (!(Write(className) && Write(L"\t") && WriteEscaped(text != NULL ? text : L"") &&
+          Write(L"\n"))) {
         printFailed = TRUE;
     }
     if (text != NULL) HeapFree(GetProcessHeap(), 0, text);
@@ -105,7 +109,9 @@ int wmain(int argc, wchar_t **argv) {
         for (int i = 0; i < search.count; ++i) {
             wchar_t className[256] = L"";
             GetClassNameW(search.found[i], className, 256);
-            if (!(Write(className) && Write(IsWindowVisible(search.found[i]) ? L"\t1\n" : L"\t0\n"))) return 2;
+            if (!(Write(className) &&
+                  Write(IsWindowVisible(search.found[i]) ? L"\t1\n" : L"\t0\n")))
+                return 2;
         }
     } else if (lstrcmpW(command, L"children") == 0) {
         if (search.count > 0) {
