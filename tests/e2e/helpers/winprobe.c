@@ -4,6 +4,9 @@
  *                             class TAB visible (0 or 1)
  *   winprobe children TITLE   one line per descendant window of the first such window:
  *                             class TAB text (CR, LF, TAB and backslash escaped as \r \n \t \\)
+ *   winprobe geometry TITLE   the first such window's client size as "client TAB width TAB
+ *                             height", then one line per descendant window: class TAB x TAB y
+ *                             TAB width TAB height, relative to its parent's client area
  *   winprobe close TITLE      posts WM_CLOSE to each such window
  *
  * Exit status: 0 when a window was found, 1 when none was, 2 for a usage or output error.
@@ -95,10 +98,32 @@ static BOOL CALLBACK PrintChild(HWND child, LPARAM context) {
     return !printFailed;
 }
 
+static BOOL WriteNumbers(const wchar_t *label, const int *values, int count) {
+    if (!Write(label)) return FALSE;
+    for (int i = 0; i < count; ++i) {
+        wchar_t number[16];
+        wsprintfW(number, L"\t%d", values[i]);
+        if (!Write(number)) return FALSE;
+    }
+    return Write(L"\n");
+}
+
+static BOOL CALLBACK PrintChildGeometry(HWND child, LPARAM context) {
+    (void)context;
+    wchar_t className[256] = L"";
+    GetClassNameW(child, className, 256);
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(child), (POINT *)&r, 2);
+    const int values[4] = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    if (!WriteNumbers(className, values, 4)) printFailed = TRUE;
+    return !printFailed;
+}
+
 int wmain(int argc, wchar_t **argv) {
     output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (argc != 3) {
-        Write(L"usage: winprobe window|children|close TITLE\n");
+        Write(L"usage: winprobe window|children|geometry|close TITLE\n");
         return 2;
     }
     const wchar_t *command = argv[1];
@@ -116,6 +141,15 @@ int wmain(int argc, wchar_t **argv) {
     } else if (lstrcmpW(command, L"children") == 0) {
         if (search.count > 0) {
             EnumChildWindows(search.found[0], PrintChild, 0);
+            if (printFailed) return 2;
+        }
+    } else if (lstrcmpW(command, L"geometry") == 0) {
+        if (search.count > 0) {
+            RECT client;
+            GetClientRect(search.found[0], &client);
+            const int size[2] = {client.right, client.bottom};
+            if (!WriteNumbers(L"client", size, 2)) return 2;
+            EnumChildWindows(search.found[0], PrintChildGeometry, 0);
             if (printFailed) return 2;
         }
     } else if (lstrcmpW(command, L"close") == 0) {

@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# At 150 % display scaling (144 dpi) the agent declares itself DPI-aware and builds the log
+# window from its 96-dpi layout times 1.5, rounding halves to even.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_begin 64
+
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f /reg:64 >/dev/null 2>&1 ||
+  e2e_fail "could not set LogPixels"
+# The display resolution is read when the session's server starts.
+end_wine_session "$WINEPREFIX"
+
+start_agent agent /log
+poll 60 "the agent's event window" probe window Idlewick
+poll 30 "the Log window" probe window Log
+geometry=$(probe geometry Log) || e2e_fail "no geometry of the Log window"
+e2e_say "Log window geometry:"
+printf '%s\n' "$geometry"
+
+# 402 x 336 client; panel (0, 3) 402 x 291; text box (15, 6) 372 x 276 inside the panel;
+# status line (16, 303) 372 x 25: each times 1.5, 4.5 and 22.5 rounding down to even.
+expected=$(printf '%s\t%s\t%s\n' client 603 504
+  printf '%s\t%s\t%s\t%s\t%s\n' IdlewickLogPanel 0 4 603 436 Edit 22 9 558 414 Static 24 454 558 38)
+actual=$(awk -F'\t' 'BEGIN { OFS = "\t" } { $1 = ($1 == "EDIT" ? "Edit" : $1 == "STATIC" ? "Static" : $1); print }' <<<"$geometry")
+[ "$actual" = "$expected" ] || {
+  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
+  e2e_fail "the Log window's layout at 144 dpi differs (diff above: < expected, > actual)"
+}
+assert_running agent
+assert_no_crash agent
