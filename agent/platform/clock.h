@@ -23,6 +23,4 @@ int64_t PerformanceCounter();
 // Milliseconds since the system started; the fallback when there is no counter.
 int64_t SystemTickCountMs();
 
-void SleepMs(uint32_t milliseconds);
-
 }  // namespace idlewick::platform

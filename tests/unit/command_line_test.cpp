@@ -44,15 +44,19 @@ TEST(WatchdogTask, ParameterStringsNameTheUserAndTheProgram) {
 
 using Watchdog = SimTest;
 
-TEST_F(Watchdog, RefreshStartsSchtasksTwiceAndIgnoresFailure) {
+TEST_F(Watchdog, RefreshDeletesBeforeCreatingAndIgnoresFailure) {
+    sim::SetUserName(L"J\u00f6rg");
+    sim::SetProgramPath(L"D:\\Tools\\Idle wick\\idlewick.exe");
     sim::FailCall("StartHiddenProcess");
     RefreshWatchdogTask();
     const auto starts = sim::CallsNamed("StartHiddenProcess");
     ASSERT_EQ(starts.size(), 2u);
-    EXPECT_EQ(starts[0].detail, L"schtasks.exe /delete /tn \"Idlewick-jdoe\" /f (waited 10000 ms)");
+    // The delete is waited for, so that it cannot remove the task that the create makes.
+    EXPECT_EQ(starts[0].detail,
+              L"schtasks.exe /delete /tn \"Idlewick-J\u00f6rg\" /f (waited 10000 ms)");
     EXPECT_EQ(starts[1].detail,
-              L"schtasks.exe /create /tn \"Idlewick-jdoe\" /tr "
-              L"\"C:\\Program Files\\Idlewick\\idlewick.exe\" /sc MINUTE /mo 5 /f");
+              L"schtasks.exe /create /tn \"Idlewick-J\u00f6rg\" /tr "
+              L"\"D:\\Tools\\Idle wick\\idlewick.exe\" /sc MINUTE /mo 5 /f");
 }
 
 }  // namespace

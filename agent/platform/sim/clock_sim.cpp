@@ -19,6 +19,4 @@ int64_t PerformanceCounter() {
 
 int64_t SystemTickCountMs() { return 5'000 + sim::TheState().nowMs; }
 
-void SleepMs(uint32_t milliseconds) { sim::TheState().nowMs += milliseconds; }
-
 }  // namespace idlewick::platform

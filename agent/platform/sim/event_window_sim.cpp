@@ -12,7 +12,6 @@ bool CreateEventWindow(std::wstring_view title) {
     if (sim::Failing("CreateEventWindow")) return false;
     sim::State& s = sim::TheState();
     s.eventWindow = true;
-    s.eventWindowTitle = title;
     return true;
 }
 

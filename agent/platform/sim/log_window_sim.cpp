@@ -8,7 +8,6 @@ bool CreateLogWindow(std::wstring_view title, int clientWidth, int clientHeight,
     sim::Record("CreateLogWindow", std::wstring(title));
     if (sim::Failing("CreateLogWindow")) return false;
     sim::State& s = sim::TheState();
-    s.logWindow = true;
     s.logClientWidth = clientWidth;
     s.logClientHeight = clientHeight;
     s.logWindowLayout = layout;
@@ -16,10 +15,7 @@ bool CreateLogWindow(std::wstring_view title, int clientWidth, int clientHeight,
     return true;
 }
 
-void ShowLogWindow() {
-    sim::Record("ShowLogWindow");
-    sim::TheState().logWindowShown = true;
-}
+void ShowLogWindow() { sim::Record("ShowLogWindow"); }
 
 void PlaceLogWindowControls(const LogWindowLayout& layout) {
     sim::TheState().logWindowLayout = layout;
@@ -34,11 +30,6 @@ void AppendLogWindowLine(std::wstring_view line) {
 
 void SetLogWindowStatus(std::wstring_view text) { sim::TheState().logWindowStatus = text; }
 
-void DestroyLogWindow() {
-    sim::Record("DestroyLogWindow");
-    sim::State& s = sim::TheState();
-    s.logWindow = false;
-    s.logWindowShown = false;
-}
+void DestroyLogWindow() { sim::Record("DestroyLogWindow"); }
 
 }  // namespace idlewick::platform

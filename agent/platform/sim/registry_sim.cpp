@@ -133,10 +133,6 @@ void SetRegistryQueryError(std::wstring_view keyPath, std::wstring_view name, lo
 
 int OpenRegistryKeyCount() { return static_cast<int>(TheState().openKeys.size()); }
 
-void SetEnvironmentVariable(std::wstring name, std::wstring value) {
-    TheState().environment[AsciiLower(name)] = std::move(value);
-}
-
 }  // namespace idlewick::sim
 
 namespace idlewick::platform {

@@ -34,12 +34,9 @@ void SetLocalTime(const platform::LocalTime& time);
 void SetPerformanceFrequency(int64_t countsPerSecond);
 // Runs the action inside the agent's wait once the virtual clock reaches the time.
 void At(int64_t ms, std::function<void()> action);
-// A run whose virtual clock passes this aborts: a test that would never end.
-void SetRunLimitMs(int64_t ms);
 
 // --- identity, folders and files
 void SetUserName(std::wstring name);
-void SetComputerName(std::wstring name);
 void SetProgramPath(std::wstring path);
 // An empty path means the shell cannot determine the folder.
 void SetSpecialFolder(int csidl, std::wstring path);
@@ -78,9 +75,6 @@ int OpenRegistryKeyCount();
 // UTF-16 little-endian bytes of a text, with or without its terminating NUL.
 std::string Utf16Bytes(std::wstring_view text, bool terminate = true);
 
-// --- environment
-void SetEnvironmentVariable(std::wstring name, std::wstring value);
-
 // --- process
 void SetCommandLine(std::vector<std::wstring> parameters);
 // Another agent of this logon session already holds the single-instance mutex.
@@ -95,15 +89,9 @@ void SetProcessDpiAware(std::optional<bool> aware);
 int LiveFontCount();
 
 // --- event window
-bool EventWindowExists();
-std::wstring EventWindowTitle();
-// Delivers a message to the event window as the system would.
-platform::MessageReply SendEventMessage(uint32_t message, uintptr_t wParam, intptr_t lParam);
 bool TimerRunning();
 
 // --- log window
-bool LogWindowExists();
-bool LogWindowShown();
 std::wstring LogWindowText();
 std::wstring LogWindowStatus();
 platform::LogWindowLayout LogWindowControls();
@@ -112,7 +100,6 @@ std::pair<int, int> LogWindowClientSize();
 void ResizeLogWindow(int clientWidth, int clientHeight);
 
 // --- what the agent did
-std::vector<Call> Calls();
 std::vector<std::string> CallNames();
 std::vector<Call> CallsNamed(std::string_view name);
 

@@ -76,14 +76,11 @@ void Reset() {
     s.dpiAware = false;
     s.liveFonts.clear();
     s.eventWindow = false;
-    s.eventWindowTitle.clear();
     s.eventHandler = nullptr;
     s.timerHandler = nullptr;
     s.timerPeriodMs = 0;
     s.keyboardHook = nullptr;
     s.mouseHook = nullptr;
-    s.logWindow = false;
-    s.logWindowShown = false;
     s.logWindowText.clear();
     s.logWindowStatus.clear();
     s.logWindowLayout = {};
@@ -127,10 +124,8 @@ void At(int64_t ms, std::function<void()> action) {
     State& s = TheState();
     s.scheduled.push_back({ms, s.scheduledOrder++, std::move(action)});
 }
-void SetRunLimitMs(int64_t ms) { TheState().runLimitMs = ms; }
 
 void SetUserName(std::wstring name) { TheState().userName = std::move(name); }
-void SetComputerName(std::wstring name) { TheState().computerName = std::move(name); }
 void SetProgramPath(std::wstring path) { TheState().programPath = std::move(path); }
 void SetSpecialFolder(int csidl, std::wstring path) {
     TheState().specialFolders[csidl] = std::move(path);
@@ -183,18 +178,8 @@ void SetWindowsVersion(uint32_t major, uint32_t minor) {
 void SetProcessDpiAware(std::optional<bool> aware) { TheState().dpiAware = aware; }
 int LiveFontCount() { return static_cast<int>(TheState().liveFonts.size()); }
 
-bool EventWindowExists() { return TheState().eventWindow; }
-std::wstring EventWindowTitle() { return TheState().eventWindowTitle; }
 bool TimerRunning() { return TheState().timerHandler != nullptr; }
 
-platform::MessageReply SendEventMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) {
-    State& s = TheState();
-    if (!s.eventWindow || s.eventHandler == nullptr) return {};
-    return s.eventHandler({message, wParam, lParam});
-}
-
-bool LogWindowExists() { return TheState().logWindow; }
-bool LogWindowShown() { return TheState().logWindowShown; }
 std::wstring LogWindowText() {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
@@ -212,11 +197,15 @@ void ResizeLogWindow(int clientWidth, int clientHeight) {
     if (s.logResize != nullptr) s.logResize(clientWidth, clientHeight);
 }
 
+namespace {
+
 std::vector<Call> Calls() {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     return s.calls;
 }
+
+}  // namespace
 
 std::vector<std::string> CallNames() {
     std::vector<std::string> names;

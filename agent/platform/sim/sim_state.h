@@ -67,7 +67,6 @@ struct State {
     std::set<uintptr_t> liveFonts;
 
     bool eventWindow = false;
-    std::wstring eventWindowTitle;
     platform::EventHandler eventHandler = nullptr;
     platform::TimerHandler timerHandler = nullptr;
     uint32_t timerPeriodMs = 0;
@@ -75,8 +74,6 @@ struct State {
     platform::KeyboardHandler keyboardHook = nullptr;
     platform::MouseHandler mouseHook = nullptr;
 
-    bool logWindow = false;
-    bool logWindowShown = false;
     std::wstring logWindowText;
     std::wstring logWindowStatus;
     platform::LogWindowLayout logWindowLayout;

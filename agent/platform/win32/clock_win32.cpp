@@ -26,6 +26,4 @@ int64_t PerformanceCounter() {
 
 int64_t SystemTickCountMs() { return static_cast<int64_t>(GetTickCount64()); }
 
-void SleepMs(uint32_t milliseconds) { Sleep(milliseconds); }
-
 }  // namespace idlewick::platform
