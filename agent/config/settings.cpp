@@ -1,7 +1,7 @@
 #include "settings.h"
 
 #include "cleanup/profile_cleanup.h"
-#include "config/special_folder.h"
+#include "config/user_folders.h"
 #include "core/session_log.h"
 #include "platform/files.h"
 #include "platform/identity.h"

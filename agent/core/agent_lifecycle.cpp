@@ -7,7 +7,7 @@
 #include "activity/input_hooks.h"
 #include "config/browser_values.h"
 #include "config/settings.h"
-#include "config/special_folder.h"
+#include "config/user_folders.h"
 #include "core/agent_state.h"
 #include "core/command_line.h"
 #include "core/evaluation_tick.h"

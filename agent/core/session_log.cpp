@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
-#include "config/special_folder.h"
+#include "config/user_folders.h"
 #include "core/log_window.h"
 #include "core/utf8.h"
 #include "platform/files.h"

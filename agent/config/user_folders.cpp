@@ -1,4 +1,4 @@
-#include "special_folder.h"
+#include "user_folders.h"
 
 #include "platform/identity.h"
 
