@@ -1,6 +1,7 @@
 #include "ini_file.h"
 
 #include <limits>
+#include <set>
 
 #include "config/number_text.h"
 #include "core/text_case.h"
@@ -29,6 +30,9 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
         return utf8 ? WideFromUtf8(line) : WideFromLatin1(line);
     };
 
+    std::set<std::wstring> wanted;
+    for (std::wstring_view section : sections) wanted.insert(AsciiLower(section));
+
     IniFile file;
     std::map<std::wstring, std::wstring>* current = nullptr;  // the section being read, if kept
     size_t pos = 0;
@@ -47,13 +51,9 @@ IniFile IniFile::Parse(std::string_view bytes, std::initializer_list<std::wstrin
             const size_t close = line.find(']');
             const std::wstring name = AsciiLower(decode(line.substr(
                 1, close == std::string_view::npos ? std::string_view::npos : close - 1)));
-            current = nullptr;
-            for (std::wstring_view wanted : sections) {
-                // Only the first section of a name is searched.
-                if (AsciiLower(wanted) == name && file.sections_.count(name) == 0) {
-                    current = &file.sections_[name];
-                }
-            }
+            // Only the first section of a name is searched.
+            const bool kept = wanted.count(name) != 0 && file.sections_.count(name) == 0;
+            current = kept ? &file.sections_[name] : nullptr;
             continue;
         }
         if (current == nullptr) continue;

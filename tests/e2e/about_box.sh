@@ -25,8 +25,7 @@ assert_no_crash about
 
 # --- while an agent runs -----------------------------------------------------------------
 start_agent agent
-poll 60 "the agent's start line" has_lines "$session_log" 1
-poll 30 "the agent's event window" probe window Idlewick
+wait_for_agent agent
 read_bytes log_before "$session_log"
 
 start_agent second_about '/?'

@@ -18,7 +18,7 @@ reg_dword() {
 [ -z "$(reg_dword "$privacy" ClearBrowsingHistoryOnExit)" ] || e2e_fail "the template already has the value"
 
 start_agent first
-poll 60 "the first agent's event window" probe window Idlewick
+wait_for_agent first
 [ "$(reg_dword "$privacy" ClearBrowsingHistoryOnExit)" = 0x1 ] || e2e_fail "ClearBrowsingHistoryOnExit is not 1"
 [ "$(reg_dword "$privacy" CleanCookies)" = 0x0 ] || e2e_fail "CleanCookies is not 0"
 [ "$(reg_dword "$privacy" CleanHistory)" = 0x0 ] || e2e_fail "CleanHistory is not 0"
@@ -28,7 +28,7 @@ poll 60 "the first agent's event window" probe window Idlewick
 wine reg add "$privacy" /v CleanCookies /t REG_DWORD /d 1 /f /reg:64 >/dev/null 2>&1
 end_wine_session "$WINEPREFIX"
 start_agent second
-poll 60 "the second agent's event window" probe window Idlewick
+wait_for_agent second
 [ "$(reg_dword "$privacy" CleanCookies)" = 0x1 ] || e2e_fail "the second start overwrote CleanCookies"
 [ "$(reg_dword "$privacy" ClearBrowsingHistoryOnExit)" = 0x1 ] || e2e_fail "ClearBrowsingHistoryOnExit changed"
 assert_running second

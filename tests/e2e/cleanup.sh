@@ -8,12 +8,5 @@ for prefix in "$e2e_work"/tests/*/prefix; do
   [ -d "$prefix" ] && end_wine_session "$prefix"
 done
 
-if [ -f "$e2e_work/xvfb.pid" ]; then
-  pid=$(cat "$e2e_work/xvfb.pid")
-  if is_our_xvfb "$pid"; then
-    kill "$pid"
-    poll 10 "Xvfb to end" xvfb_gone "$pid"
-  fi
-fi
-rm -f "$e2e_work/display" "$e2e_work/display.number" "$e2e_work/xvfb.pid"
+stop_run_xvfb
 e2e_say "display closed"

@@ -11,7 +11,7 @@ wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f /r
 end_wine_session "$WINEPREFIX"
 
 start_agent agent /log
-poll 60 "the agent's event window" probe window Idlewick
+wait_for_agent agent
 poll 30 "the Log window" probe window Log
 geometry=$(probe geometry Log) || e2e_fail "no geometry of the Log window"
 e2e_say "Log window geometry:"

@@ -8,8 +8,7 @@ source "$here/lib.sh"
 e2e_begin 64
 
 start_agent agent /log
-poll 60 "the agent's start line" has_lines "$session_log" 1
-poll 30 "the agent's event window" probe window Idlewick
+wait_for_agent agent
 poll 30 "the Log window" probe window Log
 read_bytes log_before "$session_log"
 

@@ -57,6 +57,19 @@ is_our_xvfb() {
 
 xvfb_gone() { ! is_our_xvfb "$1"; }
 
+# Ends the Xvfb that setup.sh started for a run, if it still runs, and forgets its display.
+stop_run_xvfb() {
+  if [ -f "$e2e_work/xvfb.pid" ]; then
+    local pid
+    pid=$(cat "$e2e_work/xvfb.pid")
+    if is_our_xvfb "$pid"; then
+      kill "$pid"
+      poll 10 "Xvfb to end" xvfb_gone "$pid"
+    fi
+  fi
+  rm -f "$e2e_work/display" "$e2e_work/display.number" "$e2e_work/xvfb.pid"
+}
+
 template_dir() { echo "$e2e_work/template$1"; }
 
 # What a template is built from and what it holds now: a template that differs from the
@@ -325,3 +338,18 @@ summary_value() {
 }
 
 local_now() { date '+%Y-%m-%d %H:%M:%S'; }
+
+# wait_for_agent LABEL: waits for the agent's hidden event window. The agent makes it after its
+# schtasks starts, its start line and its settings summary, just before its message loop.
+wait_for_agent() { poll 60 "$1's event window" probe window Idlewick; }
+
+# start_agent_logged LABEL ARGUMENTS...: starts an agent, waits until it is in its message loop,
+# and checks that Session.log holds its start line, stamped meanwhile, and the settings summary.
+start_agent_logged() {
+  local earliest latest
+  earliest=$(local_now)
+  start_agent "$@"
+  wait_for_agent "$1"
+  latest=$(local_now)
+  assert_started_log "$session_log" "$earliest" "$latest"
+}

@@ -5,12 +5,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
 
-earliest=$(local_now)
-start_agent agent /LOG
-poll 60 "the start line in Session.log" has_lines "$session_log" 1
-poll 30 "the agent's event window" probe window Idlewick
-latest=$(local_now)
-assert_started_log "$session_log" "$earliest" "$latest"
+start_agent_logged agent /LOG
 logged=$(head -n 1 "$session_log")
 logged=${logged%$'\r'}
 

@@ -31,11 +31,7 @@ reg_add "$plain_machine\\RestBreaks" EnableRestBreaks REG_DWORD 0     # a regist
 reg_add "$policy_user\\IdleActions" IdleEndPrograms REG_SZ 'calc.exe;notepad.exe'
 reg_add "$plain_user\\Sessions" SessionDataPath REG_EXPAND_SZ 'C:\Sessions\%USERNAME%'
 
-earliest=$(local_now)
-start_agent agent
-poll 60 "the agent's event window" probe window Idlewick
-latest=$(local_now)
-assert_started_log "$session_log" "$earliest" "$latest"
+start_agent_logged agent
 e2e_say "settings summary:"
 tr -d '\r' <"$session_log"
 

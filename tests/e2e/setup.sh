@@ -14,14 +14,7 @@ for f in "$IDLEWICK_AGENT64" "$IDLEWICK_AGENT32" \
 done
 
 # An earlier run that was interrupted may have left its display running.
-if [ -f "$e2e_work/xvfb.pid" ]; then
-  old=$(cat "$e2e_work/xvfb.pid")
-  if is_our_xvfb "$old"; then
-    kill "$old"
-    poll 10 "the earlier run's Xvfb to end" xvfb_gone "$old"
-  fi
-fi
-rm -f "$e2e_work/display" "$e2e_work/display.number" "$e2e_work/xvfb.pid"
+stop_run_xvfb
 
 # Xvfb picks a free display number itself and reports it; it runs in a session of its own so
 # that it outlives this script and no terminal signal meant for ctest reaches it.

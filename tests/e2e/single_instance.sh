@@ -7,7 +7,7 @@ e2e_begin 64
 
 start_agent first
 # Once the event window exists the first agent has started all its calls and written its line.
-poll 60 "the first agent's event window" probe window Idlewick
+wait_for_agent first
 poll 30 "the first agent's schtasks calls to end" schtasks_settled
 has_lines "$session_log" 1 || e2e_fail "the first agent wrote no start line"
 has_lines "$schtasks_calls" 2 || e2e_fail "the first agent did not start schtasks.exe twice"

@@ -9,7 +9,7 @@ e2e_begin 64
 start_agent agent
 # The agent starts both calls before it makes its event window; once that window exists and
 # no call runs any more, the record is complete.
-poll 60 "the agent's event window" probe window Idlewick
+wait_for_agent agent
 poll 30 "the schtasks calls to end" schtasks_settled
 
 # The create starts only once the delete has ended, so that it cannot delete the new task.

@@ -10,12 +10,7 @@ pe_offset=$(od -An -t u4 -j 60 -N 4 "$agent_dir/idlewick.exe" | tr -d ' ')
 machine=$(od -An -t x2 -j $((pe_offset + 4)) -N 2 "$agent_dir/idlewick.exe" | tr -d ' ')
 [ "$machine" = 014c ] || e2e_fail "dist/win32/idlewick.exe is not an x86 program (machine $machine)"
 
-earliest=$(local_now)
-start_agent agent
-poll 60 "the start line in Session.log" has_lines "$session_log" 1
-poll 30 "the agent's event window" probe window Idlewick
-latest=$(local_now)
-assert_started_log "$session_log" "$earliest" "$latest"
+start_agent_logged agent
 assert_one_window Idlewick 0
 
 start_agent second

@@ -26,7 +26,6 @@ protected:
         ReleaseFonts();
     }
 
-    static constexpr const wchar_t* kLogFolder = L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2";
     static constexpr const wchar_t* kLogFile =
         L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Session.log";
     static constexpr const wchar_t* kPreviousLogFile =

@@ -43,6 +43,8 @@ std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKe
     return key;
 }
 
+// The simulator reads the root names of the test's paths on its own, not with the agent's
+// RegistryRootFromPath, so that a fault there cannot hide itself in the tests.
 std::wstring RegistryMapKey(std::wstring_view keyPath) {
     static const std::map<std::wstring, platform::RegistryRoot> roots = {
         {L"hkcr", platform::RegistryRoot::ClassesRoot},
