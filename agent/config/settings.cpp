@@ -2,7 +2,9 @@
 
 #include "cleanup/profile_cleanup.h"
 #include "config/user_folders.h"
+#include "core/agent_state.h"
 #include "core/session_log.h"
+#include "core/worker_threads.h"
 #include "platform/files.h"
 #include "platform/identity.h"
 #include "platform/process.h"
@@ -10,12 +12,6 @@
 namespace idlewick {
 
 AgentSettings Settings;
-
-namespace {
-
-void RunFirstCleanup(intptr_t argument) { CleanProfile(static_cast<int>(argument)); }
-
-}  // namespace
 
 void LoadSettings() {
     // Neither INI path may fall back to the current directory or the drive root, where
@@ -35,7 +31,7 @@ void LoadSettings() {
     const bool cleaned =
         !local.empty() && platform::PathExists(local + L"\\Idlewick2\\Cleanup.dat");
     if (Settings.Cleanup != 0 && !cleaned) {
-        platform::StartWorkerThread(RunFirstCleanup, 0);
+        StartCountedWorker(CleanupBusy, [] { CleanProfile(0); });
     }
 }
 

@@ -21,7 +21,6 @@
 #include "messages/rest_break.h"
 #include "platform/display.h"
 #include "platform/event_window.h"
-#include "platform/input_hooks.h"
 #include "platform/process.h"
 #include "sessions/session_limit.h"
 #include "ui/display.h"
@@ -31,7 +30,12 @@ namespace idlewick {
 namespace {
 
 constexpr uint32_t kTimerPeriodMs = 1000;
-constexpr uint32_t kLongestWaitMs = 10;
+// The loop sleeps until something happens: a window message, the timer, a hook call, or a
+// worker lowering its busy counter, which wakes it. QuitRequested is only ever raised by the
+// loop's own dispatching, so nothing needs polling; the limit guards against a lost wake.
+constexpr uint32_t kLongestWaitMs = 1000;
+// Covers the watchdog task refresh, the longest worker that is not counted.
+constexpr uint32_t kWorkerExitWaitMs = 12000;
 // The highest application level: the system asks the agent to end before ordinary programs.
 constexpr uint32_t kShutdownPriority = 0x3FF;
 
@@ -58,8 +62,7 @@ void RepeatEndForced() {
 void ExitAgent() {
     platform::StopEventTimer();
     platform::UnregisterSessionNotifications();
-    platform::RemoveKeyboardHook();
-    platform::RemoveMouseHook();
+    RemoveInputHooks();
     platform::SetEventHandler(nullptr);
     if (Settings.ForceQuit != 0) RepeatEndForced();
     UnblockShutdown();
@@ -67,6 +70,18 @@ void ExitAgent() {
     platform::DestroyEventWindow();
     ReleaseFonts();
 }
+
+void RefreshWatchdogTaskWorker(intptr_t) { RefreshWatchdogTask(); }
+
+// Once workers run, every way out waits for them (with a limit), so that the runtime's static
+// destructors never run under a worker that still uses what they destroy.
+class WorkerJoin {
+public:
+    WorkerJoin() = default;
+    WorkerJoin(const WorkerJoin&) = delete;
+    WorkerJoin& operator=(const WorkerJoin&) = delete;
+    ~WorkerJoin() { platform::WaitForWorkerThreads(kWorkerExitWaitMs); }
+};
 
 }  // namespace
 
@@ -84,7 +99,9 @@ int RunAgent() {
     if (platform::ClaimInstanceMutex(L"Idlewick") == platform::InstanceClaim::AlreadyRunning) {
         return 0;
     }
-    RefreshWatchdogTask();
+    // The refresh waits for its delete before its create; the start-up does not wait for it.
+    const WorkerJoin joinWorkers;
+    platform::StartWorkerThread(RefreshWatchdogTaskWorker, 0);
     platform::SetWorkingFolder(ProgramFolder());
 
     const CommandLineOptions options = ParseCommandLine(platform::CommandLineParameters());
@@ -104,8 +121,7 @@ int RunAgent() {
     platform::StartEventTimer(kTimerPeriodMs, EvaluationTick);
     platform::SetShutdownPriority(kShutdownPriority, 0);
     platform::RegisterSessionNotifications();
-    platform::InstallKeyboardHook(KeyboardHookProcedure);
-    platform::InstallMouseHook(MouseHookProcedure);
+    InstallInputHooks();
     StartWorkingPeriod();
     WriteBrowserValues();
     CheckNotificationFile();

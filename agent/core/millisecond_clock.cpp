@@ -6,7 +6,7 @@ namespace idlewick {
 
 namespace {
 
-bool started = false;
+// Set once by the start-up, before any worker thread exists, and only read afterwards.
 int64_t frequency = 0;  // counts per second; 0 when the system has no counter
 int64_t origin = 0;
 
@@ -19,11 +19,9 @@ int64_t RawReading() {
 void StartMillisecondClock() {
     frequency = platform::PerformanceFrequency();
     origin = RawReading();
-    started = true;
 }
 
 int64_t MillisecondClock() {
-    if (!started) StartMillisecondClock();
     const int64_t elapsed = RawReading() - origin;
     if (frequency == 0) return elapsed;
     return static_cast<int64_t>(static_cast<double>(elapsed) /

@@ -6,7 +6,8 @@
 
 namespace idlewick {
 
-// Takes the first reading, which fixes the zero point.
+// Takes the first reading, which fixes the zero point. Called once by the start-up before any
+// worker thread starts; readings before it count from the system's own zero.
 void StartMillisecondClock();
 int64_t MillisecondClock();
 

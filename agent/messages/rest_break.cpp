@@ -8,4 +8,7 @@ int64_t WorkingPeriodStart = 0;
 
 void StartWorkingPeriod() { WorkingPeriodStart = MillisecondClock(); }
 
+// The reminder itself comes with the rest-break window; until then no break is suggested.
+void CheckRestBreak() {}
+
 }  // namespace idlewick

@@ -9,5 +9,7 @@ namespace idlewick {
 extern int64_t WorkingPeriodStart;
 
 void StartWorkingPeriod();
+// Suggests a rest break when the working period is over; runs each tick with the idle time.
+void CheckRestBreak();
 
 }  // namespace idlewick

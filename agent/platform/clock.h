@@ -23,4 +23,7 @@ int64_t PerformanceCounter();
 // Milliseconds since the system started; the fallback when there is no counter.
 int64_t SystemTickCountMs();
 
+// Suspends the calling thread.
+void SleepMs(uint32_t ms);
+
 }  // namespace idlewick::platform

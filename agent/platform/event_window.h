@@ -38,8 +38,10 @@ void UnregisterSessionNotifications();
 void SetShutdownBlockReason(std::wstring_view reason);
 void ClearShutdownBlockReason();
 
-// Waits at most the given time for the next event of this thread (window messages, timer
-// expiries, hook calls) and dispatches what has arrived.
+// Waits at most the given time for the next event of the main thread (window messages, timer
+// expiries, hook calls, a WakeMainLoop) and dispatches what has arrived.
 void WaitAndDispatch(uint32_t maxWaitMs);
+// Ends the main thread's current or next wait early; callable from any thread.
+void WakeMainLoop();
 
 }  // namespace idlewick::platform

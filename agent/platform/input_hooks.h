@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace idlewick::platform {
 
@@ -31,5 +32,9 @@ bool InstallMouseHook(MouseHandler handler);
 // Removing a hook that is not installed is not an error.
 void RemoveKeyboardHook();
 void RemoveMouseHook();
+
+// Milliseconds since the system last saw user input in this session (GetLastInputInfo), by any
+// path, hooked or not; nothing when the system cannot tell.
+std::optional<uint32_t> MillisecondsSinceLastInput();
 
 }  // namespace idlewick::platform

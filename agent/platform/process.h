@@ -28,8 +28,12 @@ bool StartHiddenProcess(std::wstring_view program, std::wstring_view parameters,
 
 bool SetWorkingFolder(std::wstring_view path);
 
-// Runs the work on a new thread that nobody waits for; false when no thread could be started.
+// Runs the work on a new thread; false when no thread could be started. The platform keeps the
+// thread so that the exit can wait for it.
 bool StartWorkerThread(void (*work)(intptr_t argument), intptr_t argument);
+// Waits until every worker thread started so far has ended, at most the given time; false
+// when some still run.
+bool WaitForWorkerThreads(uint32_t maxWaitMs);
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags);
 

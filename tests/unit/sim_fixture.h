@@ -6,9 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "actions/idle_scheduler.h"
+#include "activity/hook_watchdog.h"
+#include "activity/idle_clock.h"
+#include "activity/input_hooks.h"
 #include "config/settings.h"
+#include "core/evaluation_tick.h"
+#include "core/session_events.h"
 #include "core/agent_state.h"
 #include "core/log_window.h"
+#include "core/millisecond_clock.h"
 #include "platform/sim/sim_control.h"
 #include "ui/display.h"
 
@@ -18,8 +25,20 @@ class SimTest : public ::testing::Test {
 protected:
     void SetUp() override {
         sim::Reset();
+        StartMillisecondClock();  // zero at the virtual clock's zero, as after a start-up
         ResetAgentState();
         Settings = AgentSettings{};
+        // The modules' own state, as at process start.
+        TickCount = 0;
+        CurrentLevel = 0;
+        IdleMilliseconds = 0;
+        IdleClock = 0;
+        InputSeen = false;
+        LastMousePosition = {};
+        SessionLocked = false;
+        SessionDisconnected = false;
+        HookEventSeen = false;
+        HookWatchdog = {};
     }
     void TearDown() override {
         CloseLogWindow();
@@ -32,6 +51,25 @@ protected:
         L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Session~.log";
 
     static std::string LogFileText() { return sim::ReadFile(kLogFile).value_or(""); }
+
+    // Session.log's entries as "hh:mm:ss text", without the date and without the lines of the
+    // settings summary after its first.
+    static std::vector<std::string> LoggedLines() {
+        std::vector<std::string> lines;
+        for (const std::string& line : LinesOf(LogFileText())) {
+            const bool stamped = line.size() >= 20 && line[4] == '-' && line[10] == ' ' &&
+                                 line[13] == ':' && line[19] == ' ';
+            if (stamped) lines.push_back(line.substr(11));
+        }
+        return lines;
+    }
+
+    // The logged texts without their time stamps.
+    static std::vector<std::string> LoggedTexts() {
+        std::vector<std::string> texts;
+        for (const std::string& line : LoggedLines()) texts.push_back(line.substr(9));
+        return texts;
+    }
 
     // The file's lines without their CR LF; fails the test on a bare LF or a missing CR LF.
     static std::vector<std::string> LinesOf(const std::string& text) {

@@ -1,3 +1,5 @@
+#include <ctime>
+
 #include "platform/clock.h"
 #include "sim_state.h"
 
@@ -8,7 +10,22 @@ namespace {
 constexpr int64_t kCounterOrigin = 987'654'321;
 }  // namespace
 
-LocalTime LocalTimeNow() { return sim::TheState().localTime; }
+// The wall clock moves with the virtual clock from the time the test set.
+LocalTime LocalTimeNow() {
+    const sim::State& s = sim::TheState();
+    std::tm t = {};
+    t.tm_year = s.localTime.year - 1900;
+    t.tm_mon = s.localTime.month - 1;
+    t.tm_mday = s.localTime.day;
+    t.tm_hour = s.localTime.hour;
+    t.tm_min = s.localTime.minute;
+    t.tm_sec = s.localTime.second;
+    // Calendar arithmetic in UTC: the simulated desktop has no daylight saving.
+    const std::time_t seconds = timegm(&t) + (s.nowMs - s.localTimeSetMs) / 1000;
+    std::tm now = {};
+    gmtime_r(&seconds, &now);
+    return {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
+}
 
 int64_t PerformanceFrequency() { return sim::TheState().performanceFrequency; }
 
@@ -18,5 +35,10 @@ int64_t PerformanceCounter() {
 }
 
 int64_t SystemTickCountMs() { return 5'000 + sim::TheState().nowMs; }
+
+void SleepMs(uint32_t ms) {
+    sim::Record("SleepMs", std::to_wstring(ms));
+    sim::TheState().nowMs += ms;
+}
 
 }  // namespace idlewick::platform

@@ -52,6 +52,8 @@ void SetShutdownBlockReason(std::wstring_view reason) {
 
 void ClearShutdownBlockReason() { sim::Record("ClearShutdownBlockReason"); }
 
+void WakeMainLoop() { sim::Record("WakeMainLoop"); }
+
 // Advances the virtual clock to the next due event within the wait, and dispatches it.
 void WaitAndDispatch(uint32_t maxWaitMs) {
     sim::State& s = sim::TheState();

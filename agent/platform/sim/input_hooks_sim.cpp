@@ -27,4 +27,10 @@ void RemoveMouseHook() {
     sim::TheState().mouseHook = nullptr;
 }
 
+std::optional<uint32_t> MillisecondsSinceLastInput() {
+    const sim::State& s = sim::TheState();
+    if (sim::Failing("MillisecondsSinceLastInput")) return std::nullopt;
+    return static_cast<uint32_t>(s.nowMs - s.lastSystemInputMs);
+}
+
 }  // namespace idlewick::platform

@@ -35,6 +35,11 @@ bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
     return true;
 }
 
+bool WaitForWorkerThreads(uint32_t maxWaitMs) {
+    sim::Record("WaitForWorkerThreads", std::to_wstring(maxWaitMs));
+    return true;  // workers have run inline
+}
+
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     sim::Record("SetShutdownPriority", std::to_wstring(level) + L" " + std::to_wstring(flags));
     return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/desktop.h"
 #include "platform/event_window.h"
 #include "platform/log_window.h"
 
@@ -29,6 +30,7 @@ void Reset();
 // --- clock
 int64_t NowMs();
 void AdvanceMs(int64_t ms);
+// The local time now; from here on it moves with the virtual clock.
 void SetLocalTime(const platform::LocalTime& time);
 // 0 simulates a system without a high-resolution counter.
 void SetPerformanceFrequency(int64_t countsPerSecond);
@@ -90,6 +92,28 @@ int LiveFontCount();
 
 // --- event window
 bool TimerRunning();
+// Sends a message to the event window as the system would; nothing when no handler is set.
+std::optional<platform::MessageReply> SendToEventWindow(uint32_t message, uintptr_t wParam,
+                                                        intptr_t lParam);
+
+// --- input: the system sees each event (its last-input time moves) and hands it to the hook
+// that is installed, if any; the hook code is 0 (HC_ACTION)
+void KeyEvent(uint32_t message, uint32_t virtualKey, uint32_t flags = 0, int code = 0);
+void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags = 0,
+                uintptr_t extraInfo = 0, int code = 0);
+// The system removes both hooks without telling the agent, as Windows does with a hook that
+// answered too slowly.
+void DropHooksSilently();
+bool KeyboardHookInstalled();
+bool MouseHookInstalled();
+
+// --- desktop windows and monitors (handles are any non-zero numbers the test picks)
+void AddWindow(platform::WindowHandle window, std::wstring className,
+               const platform::ScreenRect& clientOnScreen);
+void SetForegroundWindow(platform::WindowHandle window);
+void SetShellWindow(platform::WindowHandle window);
+void SetDesktopWindow(platform::WindowHandle window);
+void SetMonitors(std::vector<platform::ScreenRect> monitors);
 
 // --- log window
 std::wstring LogWindowText();

@@ -50,6 +50,7 @@ void Reset() {
     s.nowMs = 0;
     s.runLimitMs = 30LL * 24 * 3600 * 1000;
     s.localTime = {2026, 12, 12, 8, 30, 0};
+    s.localTimeSetMs = 0;
     s.performanceFrequency = 10'000'000;
     s.scheduled.clear();
     s.userName = L"jdoe";
@@ -81,6 +82,13 @@ void Reset() {
     s.timerPeriodMs = 0;
     s.keyboardHook = nullptr;
     s.mouseHook = nullptr;
+    s.lastSystemInputMs = 0;
+    // One 1920 x 1080 monitor with the shell's desktop in front.
+    s.monitors = {{0, 0, 1920, 1080}};
+    s.desktopWindow = 0x10010;
+    s.shellWindow = 0x10020;
+    s.windows = {{s.shellWindow, {L"Progman", {0, 0, 1920, 1080}}}};
+    s.foregroundWindow = s.shellWindow;
     s.logWindowText.clear();
     s.logWindowStatus.clear();
     s.logWindowLayout = {};
@@ -116,7 +124,10 @@ std::filesystem::path HostPath(std::wstring_view windowsPath) {
 
 int64_t NowMs() { return TheState().nowMs; }
 void AdvanceMs(int64_t ms) { TheState().nowMs += ms; }
-void SetLocalTime(const platform::LocalTime& time) { TheState().localTime = time; }
+void SetLocalTime(const platform::LocalTime& time) {
+    TheState().localTime = time;
+    TheState().localTimeSetMs = TheState().nowMs;
+}
 void SetPerformanceFrequency(int64_t countsPerSecond) {
     TheState().performanceFrequency = countsPerSecond;
 }
@@ -179,6 +190,54 @@ void SetProcessDpiAware(std::optional<bool> aware) { TheState().dpiAware = aware
 int LiveFontCount() { return static_cast<int>(TheState().liveFonts.size()); }
 
 bool TimerRunning() { return TheState().timerHandler != nullptr; }
+
+std::optional<platform::MessageReply> SendToEventWindow(uint32_t message, uintptr_t wParam,
+                                                        intptr_t lParam) {
+    const platform::EventHandler handler = TheState().eventHandler;
+    if (handler == nullptr) return std::nullopt;
+    return handler({message, wParam, lParam});
+}
+
+void KeyEvent(uint32_t message, uint32_t virtualKey, uint32_t flags, int code) {
+    State& s = TheState();
+    s.lastSystemInputMs = s.nowMs;
+    platform::KeyboardEvent event;
+    event.virtualKey = virtualKey;
+    event.flags = flags;
+    event.time = static_cast<uint32_t>(s.nowMs);
+    if (s.keyboardHook != nullptr) s.keyboardHook(code, message, event);
+}
+
+void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags, uintptr_t extraInfo,
+                int code) {
+    State& s = TheState();
+    s.lastSystemInputMs = s.nowMs;
+    platform::MouseEvent event;
+    event.x = x;
+    event.y = y;
+    event.flags = flags;
+    event.time = static_cast<uint32_t>(s.nowMs);
+    event.extraInfo = extraInfo;
+    if (s.mouseHook != nullptr) s.mouseHook(code, message, event);
+}
+
+void DropHooksSilently() {
+    TheState().keyboardHook = nullptr;
+    TheState().mouseHook = nullptr;
+}
+bool KeyboardHookInstalled() { return TheState().keyboardHook != nullptr; }
+bool MouseHookInstalled() { return TheState().mouseHook != nullptr; }
+
+void AddWindow(platform::WindowHandle window, std::wstring className,
+               const platform::ScreenRect& clientOnScreen) {
+    TheState().windows[window] = {std::move(className), clientOnScreen};
+}
+void SetForegroundWindow(platform::WindowHandle window) { TheState().foregroundWindow = window; }
+void SetShellWindow(platform::WindowHandle window) { TheState().shellWindow = window; }
+void SetDesktopWindow(platform::WindowHandle window) { TheState().desktopWindow = window; }
+void SetMonitors(std::vector<platform::ScreenRect> monitors) {
+    TheState().monitors = std::move(monitors);
+}
 
 std::wstring LogWindowText() {
     State& s = TheState();

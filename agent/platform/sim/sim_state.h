@@ -6,6 +6,7 @@
 #include <mutex>
 #include <set>
 
+#include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/input_hooks.h"
 #include "platform/registry.h"
@@ -30,12 +31,18 @@ struct RegistryKeyState {
     std::map<std::wstring, RegistryValueState> values;  // by lower-case name
 };
 
+struct SimWindow {
+    std::wstring className;
+    platform::ScreenRect clientOnScreen;
+};
+
 struct State {
     std::mutex lock;  // guards calls, files and identity against worker threads
 
     std::atomic<int64_t> nowMs{0};
     int64_t runLimitMs = 0;
-    platform::LocalTime localTime;
+    platform::LocalTime localTime;  // at localTimeSetMs on the virtual clock
+    int64_t localTimeSetMs = 0;
     int64_t performanceFrequency = 0;
     std::vector<ScheduledAction> scheduled;
     uint64_t scheduledOrder = 0;
@@ -73,6 +80,13 @@ struct State {
     int64_t timerNextMs = 0;
     platform::KeyboardHandler keyboardHook = nullptr;
     platform::MouseHandler mouseHook = nullptr;
+    int64_t lastSystemInputMs = 0;
+
+    platform::WindowHandle foregroundWindow = 0;
+    platform::WindowHandle shellWindow = 0;
+    platform::WindowHandle desktopWindow = 0;
+    std::map<platform::WindowHandle, SimWindow> windows;
+    std::vector<platform::ScreenRect> monitors;
 
     std::wstring logWindowText;
     std::wstring logWindowStatus;

@@ -26,4 +26,6 @@ int64_t PerformanceCounter() {
 
 int64_t SystemTickCountMs() { return static_cast<int64_t>(GetTickCount64()); }
 
+void SleepMs(uint32_t ms) { Sleep(ms); }
+
 }  // namespace idlewick::platform

@@ -86,8 +86,25 @@ void ClearShutdownBlockReason() {
     if (destroy) destroy(eventWindow.get());
 }
 
+namespace {
+
+// Auto-reset: one wake ends one wait. Made on first use from whichever thread comes first, and
+// kept until the process ends.
+HANDLE WakeEvent() {
+    static const win32::UniqueKernelHandle event(CreateEventW(nullptr, FALSE, FALSE, nullptr));
+    return event.get();
+}
+
+}  // namespace
+
+void WakeMainLoop() {
+    if (WakeEvent() != nullptr) SetEvent(WakeEvent());
+}
+
 void WaitAndDispatch(uint32_t maxWaitMs) {
-    MsgWaitForMultipleObjectsEx(0, nullptr, maxWaitMs, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    const HANDLE wake = WakeEvent();
+    MsgWaitForMultipleObjectsEx(wake != nullptr ? 1 : 0, &wake, maxWaitMs, QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);

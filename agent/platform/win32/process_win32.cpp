@@ -1,7 +1,9 @@
 #include <windows.h>
 
 #include <shellapi.h>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "handles_win32.h"
 #include "platform/process.h"
@@ -69,6 +71,17 @@ DWORD WINAPI RunWorker(void* parameter) {
     return 0;
 }
 
+// Threads that may still run, so that the exit can wait for them before the runtime tears
+// down what they use. Workers are started from several threads, hence the lock.
+std::mutex workersLock;
+std::vector<win32::UniqueKernelHandle> workers;
+
+void ForgetEndedWorkers() {
+    std::erase_if(workers, [](const win32::UniqueKernelHandle& thread) {
+        return WaitForSingleObject(thread.get(), 0) == WAIT_OBJECT_0;
+    });
+}
+
 }  // namespace
 
 bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
@@ -78,7 +91,33 @@ bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
         delete start;
         return false;
     }
-    return true;  // the handle is closed at once: nobody waits for the worker
+    const std::lock_guard<std::mutex> guard(workersLock);
+    ForgetEndedWorkers();
+    workers.push_back(std::move(thread));
+    return true;
+}
+
+bool WaitForWorkerThreads(uint32_t maxWaitMs) {
+    const ULONGLONG deadline = GetTickCount64() + maxWaitMs;
+    for (;;) {
+        // A copy of the handle to wait on: a worker starting another one may close the
+        // original meanwhile, once it has ended.
+        win32::UniqueKernelHandle next;
+        {
+            const std::lock_guard<std::mutex> guard(workersLock);
+            ForgetEndedWorkers();
+            if (workers.empty()) return true;
+            HANDLE copy = nullptr;
+            if (!DuplicateHandle(GetCurrentProcess(), workers.front().get(), GetCurrentProcess(),
+                                 &copy, SYNCHRONIZE, FALSE, 0)) {
+                return false;
+            }
+            next.reset(copy);
+        }
+        const ULONGLONG now = GetTickCount64();
+        if (now >= deadline) return false;
+        WaitForSingleObject(next.get(), static_cast<DWORD>(deadline - now));
+    }
 }
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {

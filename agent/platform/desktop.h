@@ -1,0 +1,35 @@
+// The desktop's windows and monitors as the full-screen test needs them.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace idlewick::platform {
+
+using WindowHandle = uintptr_t;  // 0 is no window
+
+// A rectangle in screen coordinates, edges as Windows gives them (right and bottom exclusive).
+struct ScreenRect {
+    int32_t left = 0;
+    int32_t top = 0;
+    int32_t right = 0;
+    int32_t bottom = 0;
+    friend bool operator==(const ScreenRect&, const ScreenRect&) = default;
+};
+
+WindowHandle ForegroundWindow();
+// The shell's desktop window; 0 when no shell runs.
+WindowHandle ShellWindow();
+// The desktop window itself (GetDesktopWindow).
+WindowHandle DesktopWindow();
+// The window's class name as the system gives it, at most 127 characters; empty on failure.
+std::wstring WindowClass(WindowHandle window);
+// The window's client area in screen coordinates: its corners (0, 0) and (width, height)
+// converted one by one. Nothing when the window cannot be asked.
+std::optional<ScreenRect> ClientAreaOnScreen(WindowHandle window);
+// The whole rectangle of the monitor that has the largest part of the rectangle; nothing when
+// the rectangle lies on no monitor or the monitor cannot be asked.
+std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect);
+
+}  // namespace idlewick::platform

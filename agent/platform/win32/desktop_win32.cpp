@@ -1,0 +1,51 @@
+#include <windows.h>
+
+#include <string>
+
+#include "platform/desktop.h"
+
+namespace idlewick::platform {
+
+namespace {
+
+HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+WindowHandle AsHandle(HWND window) { return reinterpret_cast<WindowHandle>(window); }
+
+}  // namespace
+
+WindowHandle ForegroundWindow() { return AsHandle(GetForegroundWindow()); }
+
+WindowHandle ShellWindow() { return AsHandle(GetShellWindow()); }
+
+WindowHandle DesktopWindow() { return AsHandle(GetDesktopWindow()); }
+
+std::wstring WindowClass(WindowHandle window) {
+    wchar_t name[128];
+    const int length = GetClassNameW(AsWindow(window), name, 128);
+    return length > 0 ? std::wstring(name, static_cast<size_t>(length)) : std::wstring();
+}
+
+std::optional<ScreenRect> ClientAreaOnScreen(WindowHandle window) {
+    RECT client;
+    if (!GetClientRect(AsWindow(window), &client)) return std::nullopt;
+    POINT topLeft = {0, 0};
+    POINT bottomRight = {client.right, client.bottom};
+    if (!ClientToScreen(AsWindow(window), &topLeft) ||
+        !ClientToScreen(AsWindow(window), &bottomRight)) {
+        return std::nullopt;
+    }
+    return ScreenRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+}
+
+std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect) {
+    const RECT area = {rect.left, rect.top, rect.right, rect.bottom};
+    const HMONITOR monitor = MonitorFromRect(&area, MONITOR_DEFAULTTONULL);
+    if (monitor == nullptr) return std::nullopt;
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);  // 40: the plain record, not the extended one
+    if (!GetMonitorInfoW(monitor, &info)) return std::nullopt;
+    return ScreenRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                      info.rcMonitor.bottom};
+}
+
+}  // namespace idlewick::platform
