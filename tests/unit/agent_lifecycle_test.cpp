@@ -4,6 +4,7 @@
 #include "core/agent_lifecycle.h"
 #include "core/millisecond_clock.h"
 #include "core/product.h"
+#include "core/worker_threads.h"
 #include "sim_fixture.h"
 
 namespace idlewick {
@@ -16,6 +17,7 @@ std::vector<std::string> StepCalls() {
     static const std::set<std::string> steps = {"DeclareProcessDpiAware",
                                                 "SetDefaultControlFont",
                                                 "ClaimInstanceMutex",
+                                                "StartWorkerThread",
                                                 "StartHiddenProcess",
                                                 "SetWorkingFolder",
                                                 "CreateLogWindow",
@@ -34,7 +36,8 @@ std::vector<std::string> StepCalls() {
                                                 "RemoveMouseHook",
                                                 "ClearShutdownBlockReason",
                                                 "DestroyLogWindow",
-                                                "DestroyEventWindow"};
+                                                "DestroyEventWindow",
+                                                "WaitForWorkerThreads"};
     std::vector<std::string> names;
     for (const std::string& name : sim::CallNames()) {
         if (steps.count(name) != 0) names.push_back(name);
@@ -53,7 +56,9 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
 
     const std::vector<std::string> expected = {
         "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
-        "StartHiddenProcess", "StartHiddenProcess", "SetWorkingFolder", "CreateLogWindow",
+        // the watchdog task, refreshed on a worker
+        "StartWorkerThread", "StartHiddenProcess", "StartHiddenProcess", "SetWorkingFolder",
+        "CreateLogWindow",
         "AppendToFile",  // the start line
         "AppendToFile",  // the settings summary
         "CreateEventWindow", "SetEventHandler", "StartEventTimer", "SetShutdownPriority",
@@ -61,7 +66,7 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
         // exit
         "StopEventTimer", "UnregisterSessionNotifications", "RemoveKeyboardHook", "RemoveMouseHook",
         "SetEventHandler", "ClearShutdownBlockReason", "DestroyLogWindow", "DestroyEventWindow",
-        "SetDefaultControlFont"};
+        "SetDefaultControlFont", "WaitForWorkerThreads"};
     EXPECT_EQ(StepCalls(), expected);
 
     EXPECT_EQ(sim::CallsNamed("ClaimInstanceMutex").front().detail, L"Idlewick");
@@ -100,10 +105,12 @@ TEST_F(AgentLifecycle, AboutBoxEndsTheAgentBeforeItLogsOrOpensWindows) {
     const auto boxes = sim::CallsNamed("ShowMessageBox");
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].detail, std::wstring(kAboutTitle) + L"|" + kAboutCredit);
-    EXPECT_EQ(StepCalls(), (std::vector<std::string>{"DeclareProcessDpiAware",
-                                                     "SetDefaultControlFont", "ClaimInstanceMutex",
-                                                     "StartHiddenProcess", "StartHiddenProcess",
-                                                     "SetWorkingFolder", "ShowMessageBox"}));
+    EXPECT_EQ(StepCalls(),
+              (std::vector<std::string>{"DeclareProcessDpiAware", "SetDefaultControlFont",
+                                        "ClaimInstanceMutex", "StartWorkerThread",
+                                        "StartHiddenProcess", "StartHiddenProcess",
+                                        "SetWorkingFolder", "ShowMessageBox",
+                                        "WaitForWorkerThreads"}));
 }
 
 TEST_F(AgentLifecycle, FailingSystemCallsDoNotStopTheStartUp) {
@@ -135,7 +142,13 @@ TEST_P(MainLoopBusyFlag, LoopWaitsForTheWorker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFlag, MainLoopBusyFlag,
-                         ::testing::Values(&LogoffTasksBusy, &CleanupBusy, &UserEventLogBusy));
+                         ::testing::Values(&LogoffTasksBusy, &CleanupBusy, &UserEventLogBusy),
+                         [](const ::testing::TestParamInfo<std::atomic<int>*>& info) {
+                             // Stable names: the flag, not its address.
+                             return std::string(info.param == &LogoffTasksBusy ? "LogoffTasksBusy"
+                                                : info.param == &CleanupBusy   ? "CleanupBusy"
+                                                                               : "UserEventLogBusy");
+                         });
 
 TEST_F(AgentLifecycle, CancelledEndKeepsTheLoopRunning) {
     sim::At(100, [] {
@@ -183,6 +196,36 @@ TEST_F(AgentLifecycle, ExitRepeatsTheEndInForcedFormOnlyWithForceQuit) {
     });
     RunAgent();
     EXPECT_EQ(PendingOperation, operation::ForcedLogoff);
+}
+
+TEST_F(AgentLifecycle, CountedWorkerCountsFromBeforeItsStartToItsEnd) {
+    std::atomic<int> busy{0};
+    int seen = -1;
+    EXPECT_TRUE(StartCountedWorker(busy, [&] { seen = busy; }));
+    EXPECT_EQ(seen, 1);
+    EXPECT_EQ(busy, 0);
+    EXPECT_EQ(sim::CallsNamed("WakeMainLoop").size(), 1u);
+
+    // Overlapping workers of one kind are counted, so the first to end does not clear the
+    // mark of the other.
+    RaiseBusy(busy);
+    StartCountedWorker(busy, [&] { seen = busy; });
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(busy, 1);
+    LowerBusy(busy);
+
+    // A worker that cannot start leaves no mark behind that would hold the agent forever.
+    sim::FailCall("StartWorkerThread");
+    EXPECT_FALSE(StartCountedWorker(busy, [] { ADD_FAILURE() << "ran without a thread"; }));
+    EXPECT_EQ(busy, 0);
+}
+
+TEST_F(AgentLifecycle, FirstCleanupIsCountedInCleanupBusy) {
+    Settings.Cleanup = 1;
+    sim::FailCall("StartWorkerThread");
+    LoadSettings();
+    EXPECT_EQ(CleanupBusy, 0);
+    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 1u);
 }
 
 TEST_F(AgentLifecycle, MillisecondClockCountsFromItsFirstReading) {
