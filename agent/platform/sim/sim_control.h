@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/display.h"
 #include "platform/event_window.h"
 #include "platform/log_window.h"
 
@@ -83,7 +84,8 @@ std::wstring WorkingFolder();
 
 // --- display
 void SetPixelsPerInch(int x, int y);
-void SetWindowsVersion(uint32_t major, uint32_t minor);
+void SetWindowsVersion(uint32_t major, uint32_t minor,
+                       uint32_t productType = platform::kProductWorkstation);
 // Nothing simulates a system without IsProcessDPIAware.
 void SetProcessDpiAware(std::optional<bool> aware);
 int LiveFontCount();

@@ -72,7 +72,7 @@ void Reset() {
     s.mutexClaimed = false;
     s.workingFolder.clear();
     s.pixelsPerInch = {96, 96};
-    s.windowsVersion = {10, 0};
+    s.windowsVersion = {10, 0, platform::kProductWorkstation};
     s.dpiAware = false;
     s.liveFonts.clear();
     s.eventWindow = false;
@@ -172,8 +172,8 @@ void SetAgentAlreadyRunning(bool running) { TheState().agentAlreadyRunning = run
 std::wstring WorkingFolder() { return TheState().workingFolder; }
 
 void SetPixelsPerInch(int x, int y) { TheState().pixelsPerInch = {x, y}; }
-void SetWindowsVersion(uint32_t major, uint32_t minor) {
-    TheState().windowsVersion = {major, minor};
+void SetWindowsVersion(uint32_t major, uint32_t minor, uint32_t productType) {
+    TheState().windowsVersion = {major, minor, productType};
 }
 void SetProcessDpiAware(std::optional<bool> aware) { TheState().dpiAware = aware; }
 int LiveFontCount() { return static_cast<int>(TheState().liveFonts.size()); }
