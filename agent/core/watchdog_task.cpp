@@ -24,8 +24,13 @@ std::wstring DeleteTaskParameters(std::wstring_view userName) {
 }
 
 std::wstring CreateTaskParameters(std::wstring_view userName, std::wstring_view programPath) {
+    // The task's command is a command line of its own: unquoted, a path with a blank would
+    // start its first word ("C:\Program"). The inner quotes are escaped for the /tr value.
+    const bool quoteInside = programPath.find(L' ') != std::wstring_view::npos;
     std::wstring parameters = L"/create /tn " + TaskName(userName) + L" /tr \"";
+    if (quoteInside) parameters += L"\\\"";
     parameters += programPath;
+    if (quoteInside) parameters += L"\\\"";
     parameters += L"\" /sc MINUTE /mo 5 /f";
     return parameters;
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # On start the agent runs schtasks.exe twice, with exactly these parameter strings: one deletes
 # and one creates the task "Idlewick-<user>" that starts the agent's own program every five
-# minutes.
+# minutes. The agent's path has a blank, so it is quoted inside the task's command as well.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
@@ -15,7 +15,7 @@ poll 30 "the schtasks calls to end" schtasks_settled
 # The create starts only once the delete has ended, so that it cannot delete the new task.
 expected=$(cat <<EXPECTED
 /delete /tn "Idlewick-$user_name" /f
-/create /tn "Idlewick-$user_name" /tr "$agent_win" /sc MINUTE /mo 5 /f
+/create /tn "Idlewick-$user_name" /tr "\"$agent_win\"" /sc MINUTE /mo 5 /f
 EXPECTED
 )
 actual=$(cat "$schtasks_calls")

@@ -36,10 +36,28 @@ TEST(CommandLine, ParametersAreCaseInsensitiveAndUnknownOnesIgnored) {
 
 TEST(WatchdogTask, ParameterStringsNameTheUserAndTheProgram) {
     EXPECT_EQ(DeleteTaskParameters(L"jdoe"), L"/delete /tn \"Idlewick-jdoe\" /f");
-    EXPECT_EQ(
-        CreateTaskParameters(L"J\u00f6rg Doe", L"C:\\Program Files\\Idlewick\\idlewick.exe"),
-        L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr \"C:\\Program Files\\Idlewick\\idlewick.exe\" "
-        L"/sc MINUTE /mo 5 /f");
+    EXPECT_EQ(DeleteTaskParameters(L"J\u00f6rg Doe"), L"/delete /tn \"Idlewick-J\u00f6rg Doe\" /f");
+
+    // The task's command is a command line of its own: a program path with a blank is quoted
+    // inside it, or the task would start the path's first word.
+    struct Case {
+        std::wstring programPath;
+        std::wstring taskRun;
+    };
+    const std::vector<Case> cases = {
+        {L"C:\\Agent\\idlewick.exe", L"\"C:\\Agent\\idlewick.exe\""},
+        {L"\\\\server\\share$\\idlewick.exe", L"\"\\\\server\\share$\\idlewick.exe\""},
+        {L"C:\\Program Files\\Idlewick\\idlewick.exe",
+         L"\"\\\"C:\\Program Files\\Idlewick\\idlewick.exe\\\"\""},
+        {L"C:\\Idle wick\\J\u00f6rg's tools\\idlewick.exe",
+         L"\"\\\"C:\\Idle wick\\J\u00f6rg's tools\\idlewick.exe\\\"\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            CreateTaskParameters(L"J\u00f6rg Doe", c.programPath),
+            L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr " + c.taskRun + L" /sc MINUTE /mo 5 /f")
+            << Utf8FromWide(c.programPath);
+    }
 }
 
 using Watchdog = SimTest;
@@ -56,7 +74,7 @@ TEST_F(Watchdog, RefreshDeletesBeforeCreatingAndIgnoresFailure) {
               L"schtasks.exe /delete /tn \"Idlewick-J\u00f6rg\" /f (waited 10000 ms)");
     EXPECT_EQ(starts[1].detail,
               L"schtasks.exe /create /tn \"Idlewick-J\u00f6rg\" /tr "
-              L"\"D:\\Tools\\Idle wick\\idlewick.exe\" /sc MINUTE /mo 5 /f");
+              L"\"\\\"D:\\Tools\\Idle wick\\idlewick.exe\\\"\" /sc MINUTE /mo 5 /f");
 }
 
 }  // namespace
