@@ -1,5 +1,6 @@
 #include "watchdog_task.h"
 
+#include "config/user_folders.h"
 #include "platform/identity.h"
 #include "platform/process.h"
 
@@ -36,11 +37,14 @@ std::wstring CreateTaskParameters(std::wstring_view userName, std::wstring_view 
 }
 
 void RefreshWatchdogTask() {
+    // Only the system folder's schtasks.exe: a bare name would be looked for in the program's
+    // folder and the current folder first.
+    const std::wstring schtasks = SystemProgramPath(L"schtasks.exe");
+    if (schtasks.empty()) return;
     const std::wstring user = platform::CurrentUserName();
     // The delete must be done before the create starts, or it could remove the new task.
-    platform::StartHiddenProcess(L"schtasks.exe", DeleteTaskParameters(user), kDeleteWaitMs);
-    platform::StartHiddenProcess(L"schtasks.exe",
-                                 CreateTaskParameters(user, platform::OwnProgramPath()));
+    platform::StartHiddenProcess(schtasks, DeleteTaskParameters(user), kDeleteWaitMs);
+    platform::StartHiddenProcess(schtasks, CreateTaskParameters(user, platform::OwnProgramPath()));
 }
 
 }  // namespace idlewick

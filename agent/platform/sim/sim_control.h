@@ -42,6 +42,8 @@ void SetProgramPath(std::wstring path);
 // An empty path means the shell cannot determine the folder.
 void SetSpecialFolder(int csidl, std::wstring path);
 void SetTempFolder(std::wstring path);
+// An empty path means the system folder is unknown.
+void SetSystemFolder(std::wstring path);
 // Where a Windows path lives on the host.
 std::filesystem::path HostPath(std::wstring_view windowsPath);
 // Simulates another process holding the file open without sharing.

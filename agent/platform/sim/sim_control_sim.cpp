@@ -58,6 +58,7 @@ void Reset() {
     s.specialFolders = {{26, L"C:\\Users\\jdoe\\AppData\\Roaming"},
                         {28, L"C:\\Users\\jdoe\\AppData\\Local"}};
     s.tempFolder = L"C:\\Users\\jdoe\\AppData\\Local\\Temp\\";
+    s.systemFolder = L"C:\\Windows\\system32";
     s.heldFiles.clear();
     s.openFiles.clear();
     s.failing.clear();
@@ -131,6 +132,7 @@ void SetSpecialFolder(int csidl, std::wstring path) {
     TheState().specialFolders[csidl] = std::move(path);
 }
 void SetTempFolder(std::wstring path) { TheState().tempFolder = std::move(path); }
+void SetSystemFolder(std::wstring path) { TheState().systemFolder = std::move(path); }
 
 void HoldFileOpen(std::wstring_view windowsPath) {
     State& s = TheState();
