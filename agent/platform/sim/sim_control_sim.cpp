@@ -28,18 +28,36 @@ bool Failing(const std::string& name) {
     return s.failing.count(name) != 0;
 }
 
+namespace {
+
+// The process's folder for the file roots of all its desktops, made at the first Reset.
+std::filesystem::path baseFolder;
+pid_t baseOwner = 0;
+
+// Registered with atexit, so it also runs after failed tests (gtest ends normally then). A
+// forked child inherits the folder's name but leaves the folder to the process that made it.
+void RemoveBaseFolder() {
+    if (baseFolder.empty() || getpid() != baseOwner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(baseFolder, ignored);
+}
+
+}  // namespace
+
 void Reset() {
     State& s = TheState();
-    static std::filesystem::path base;
-    if (base.empty()) {
+    if (baseFolder.empty()) {
         char pattern[] = "/tmp/idlewick-sim-XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr) {
             std::perror("idlewick sim: mkdtemp");
             std::abort();
         }
-        base = made;
+        baseFolder = made;
+        baseOwner = getpid();
+        std::atexit(RemoveBaseFolder);
     }
+    const std::filesystem::path& base = baseFolder;
     std::lock_guard<std::mutex> guard(s.lock);
     static int generation = 0;
     std::error_code ignored;
