@@ -59,15 +59,19 @@ bool RegistryValueExists(std::wstring_view keyPath, std::wstring_view valueName)
 }
 
 std::wstring ReadRegistryValueText(std::wstring_view keyPath, std::wstring_view valueName) {
+    return ReadRegistryValueTyped(keyPath, valueName).text;
+}
+
+RegistryValueText ReadRegistryValueTyped(std::wstring_view keyPath, std::wstring_view valueName) {
     platform::RegistryKey key;
     if (!OpenForReading(keyPath, key)) return {};
     uint32_t type = 0;
     uint32_t size = 0;
     if (platform::QueryRegistryValue(key.get(), valueName, &type, nullptr, &size) !=
-            platform::kRegistrySuccess ||
-        size == 0) {
+        platform::kRegistrySuccess) {
         return {};
     }
+    if (size == 0) return {type, {}};
     std::string data(size, '\0');
     if (platform::QueryRegistryValue(key.get(), valueName, &type, data.data(), &size) !=
         platform::kRegistrySuccess) {
@@ -77,7 +81,7 @@ std::wstring ReadRegistryValueText(std::wstring_view keyPath, std::wstring_view 
     data.resize(std::min<size_t>(size, data.size()));
     std::wstring text = RegistryDataToText(type, data);
     if (type == registry_type::ExpandString) text = ExpandEnvironmentText(text);
-    return text;
+    return {type, std::move(text)};
 }
 
 void WriteRegistryValue(std::wstring_view keyPath, std::wstring_view valueName,

@@ -19,6 +19,14 @@ std::wstring RegistrySubKeyFromPath(std::wstring_view keyPath);
 bool RegistryValueExists(std::wstring_view keyPath, std::wstring_view valueName);
 // The value as text whatever its type; empty when the key or the value is absent.
 std::wstring ReadRegistryValueText(std::wstring_view keyPath, std::wstring_view valueName);
+
+struct RegistryValueText {
+    uint32_t type = 0;  // 0 (REG_NONE) when the key or the value is absent or unreadable
+    std::wstring text;
+};
+// The value's type with its text as ReadRegistryValueText gives it, for a reader that must
+// tell a string from a number.
+RegistryValueText ReadRegistryValueTyped(std::wstring_view keyPath, std::wstring_view valueName);
 // Creates missing keys along the path. Only REG_DWORD is written; other types do nothing.
 void WriteRegistryValue(std::wstring_view keyPath, std::wstring_view valueName,
                         std::wstring_view valueText, uint32_t type);

@@ -16,6 +16,14 @@ public:
 
     bool Has(std::wstring_view value) const { return RegistryValueExists(path_, value); }
     std::wstring Text(std::wstring_view value) const { return ReadRegistryValueText(path_, value); }
+    // The text of a string value (REG_SZ, REG_EXPAND_SZ, REG_MULTI_SZ); empty for any other type.
+    std::wstring StringText(std::wstring_view value) const {
+        const RegistryValueText read = ReadRegistryValueTyped(path_, value);
+        const bool isString = read.type == registry_type::String ||
+                              read.type == registry_type::ExpandString ||
+                              read.type == registry_type::MultiString;
+        return isString ? read.text : std::wstring();
+    }
     int64_t Number(std::wstring_view value) const { return RegistryNumber(Text(value)); }
 
     void Assign(std::wstring_view value, int64_t& field) const {
@@ -54,9 +62,10 @@ void ReadRegistrySettings(std::wstring_view keyPath) {
     idle.Assign(L"IdleMessage", s.IdleMessage);
     if (idle.Has(L"IdleEndPrograms")) {
         // EndPrograms wins where it exists, as configurations rely on; without it the value
-        // that was tested for is the list, rather than an empty one.
-        s.IdleEndPrograms =
-            idle.Has(L"EndPrograms") ? idle.Text(L"EndPrograms") : idle.Text(L"IdleEndPrograms");
+        // that was tested for is the list, rather than an empty one, but only when it holds
+        // text: a policy's on switch (a number) must not become a program named "1".
+        s.IdleEndPrograms = idle.Has(L"EndPrograms") ? idle.Text(L"EndPrograms")
+                                                     : idle.StringText(L"IdleEndPrograms");
     }
     idle.Assign(L"IgnoreFullScreen", s.IgnoreFullScreen);
     idle.Assign(L"KioskMode", s.KioskMode);

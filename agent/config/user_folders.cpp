@@ -16,4 +16,12 @@ std::wstring ProgramFolder() {
     return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
+std::wstring SystemProgramPath(std::wstring_view programName) {
+    std::wstring path = platform::SystemFolder();
+    if (path.empty()) return {};
+    if (path.back() != L'\\') path += L'\\';
+    path += programName;
+    return path;
+}
+
 }  // namespace idlewick

@@ -18,9 +18,16 @@ struct PixelsPerInch {
 };
 PixelsPerInch ScreenPixelsPerInch();
 
+// The product type of OSVERSIONINFOEXW: servers report the version number of the workstation
+// release they come with (Server 2012 is 6.2 like Windows 8).
+constexpr uint32_t kProductWorkstation = 1;
+constexpr uint32_t kProductDomainController = 2;
+constexpr uint32_t kProductServer = 3;
+
 struct WindowsVersion {
     uint32_t major = 0;
     uint32_t minor = 0;
+    uint32_t productType = kProductWorkstation;
 };
 // The version the system really is, not the one an unmanifested process is told.
 WindowsVersion RealWindowsVersion();

@@ -16,5 +16,7 @@ std::wstring OwnProgramPath();
 std::wstring SpecialFolder(int csidl);
 // The user's temporary folder as the system gives it; empty when unknown.
 std::wstring TempFolder();
+// The system folder (GetSystemDirectoryW) without a trailing backslash; empty when unknown.
+std::wstring SystemFolder();
 
 }  // namespace idlewick::platform

@@ -20,7 +20,11 @@ int64_t RoundHalfEven(double value) {
 }
 
 int64_t FontFactorFor(float scaleY, platform::WindowsVersion version) {
-    const bool newerThanWindows8 = version.major > 6 || (version.major == 6 && version.minor > 2);
+    const bool server = version.productType == platform::kProductDomainController ||
+                        version.productType == platform::kProductServer;
+    // Server 2012 reports 6.2 like Windows 8 but scales its fonts like 8.1.
+    const bool newerThanWindows8 = version.major > 6 || (version.major == 6 && version.minor > 2) ||
+                                   (version.major == 6 && version.minor == 2 && server);
     return newerThanWindows8 ? RoundHalfEven(scaleY) : 1;
 }
 

@@ -18,7 +18,8 @@ extern platform::Font LogStatusFont;
 // Nearest integer, halves to the even neighbour (2.5 gives 2, 3.5 gives 4).
 int64_t RoundHalfEven(double value);
 
-// Windows newer than Windows 8 scale fonts by the display factor, older ones do not.
+// Windows newer than Windows 8 (Server 2012 among them) scale fonts by the display factor,
+// older ones do not.
 int64_t FontFactorFor(float scaleY, platform::WindowsVersion version);
 
 // Cell height in pixels of a font of the given size in points at 96 dpi, rounded up; the

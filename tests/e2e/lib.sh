@@ -13,8 +13,10 @@ set -euo pipefail
 e2e_work=${IDLEWICK_E2E_WORK:?"run the end-to-end tests through ctest (label e2e)"}
 
 # Mono and Gecko would otherwise offer to install themselves; winemenubuilder would write
-# menu entries into the host's home folder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# menu entries into the host's home folder. HACK: Wine runs its builtin schtasks.exe for
+# system32's file even when a different program has replaced it there; "n" runs the
+# replacement, the recorder (see e2e_begin).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;schtasks.exe=n"
 export WINEDEBUG=${E2E_WINEDEBUG:--all}
 unset WINESERVER WINELOADER WINEARCH
 
@@ -108,7 +110,7 @@ end_wine_session() {
 # --- one test's prefix and session -----------------------------------------------------------
 
 declare -a e2e_background=()
-test_dir='' session_log='' schtasks_calls=''
+test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls=''
 
 # e2e_begin 64|32: a fresh prefix for this test, the agent and the helpers installed in it.
 e2e_begin() {
@@ -160,10 +162,18 @@ e2e_begin() {
   agent_dir="$WINEPREFIX/drive_c/Program Files/Idlewick"
   mkdir -p "$agent_dir" "$WINEPREFIX/drive_c/idlewick-e2e"
   cp "$agent_build" "$agent_dir/idlewick.exe"
-  # The agent starts "schtasks.exe" by name, and a program in its own folder is found first:
-  # the recorder stands in for the real one and writes each parameter string to a file.
+  # The agent starts schtasks.exe by its full path in the system folder (for the 32-bit prefix
+  # that is its only, 32-bit system32). The recorder replaces it there and writes each
+  # parameter string to schtasks.calls beside itself. The prefix's file is a hard link into the
+  # template, so it is removed first, never written through.
+  local system32=$WINEPREFIX/drive_c/windows/system32
+  rm -f "$system32/schtasks.exe"
+  cp "$helpers/recorder.exe" "$system32/schtasks.exe"
+  schtasks_calls=$system32/schtasks.calls
+  # A second recorder beside the agent is a trap: the search order for a bare program name
+  # looks in the program's own folder first, so a record here means the agent used it.
   cp "$helpers/recorder.exe" "$agent_dir/schtasks.exe"
-  schtasks_calls=$agent_dir/schtasks.calls
+  schtasks_trap_calls=$agent_dir/schtasks.calls
   cp "$helpers/winprobe.exe" "$WINEPREFIX/drive_c/idlewick-e2e/winprobe.exe"
 
   e2e_say "test $test_name: prefix $WINEPREFIX on display $DISPLAY"
@@ -190,6 +200,8 @@ e2e_end() {
     done
     [ -f "$session_log" ] && { echo "--- Session.log"; cat -A "$session_log"; }
     [ -f "$schtasks_calls" ] && { echo "--- schtasks.calls"; cat -A "$schtasks_calls"; }
+    [ -f "$schtasks_trap_calls" ] &&
+      { echo "--- schtasks.calls beside the agent"; cat -A "$schtasks_trap_calls"; }
     echo "test $test_name failed; its prefix and output are kept in $test_dir"
   fi
   exit "$status"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # "/LOG" (in any case) opens the window titled "Log"; its text box shows the start line, the
-# same line as Session.log, and a status label sits below the panel.
+# same line as Session.log, and a status label sits below the panel. The window has no close
+# box and outlives every request to close it: Alt+F4 and a WM_CLOSE from another program.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
@@ -28,5 +29,16 @@ printf '%s\n' "$children"
   e2e_fail "expected one text box in the Log window"
 [ "$(awk -F'\t' 'tolower($1) == "static"' <<<"$children" | wc -l)" -eq 1 ] ||
   e2e_fail "the Log window has no status label"
+
+style=$(probe style Log) || e2e_fail "the Log window is gone"
+IFS=$'\t' read -r class_style window_style <<<"$style"
+((16#$window_style & 0x80000)) && e2e_fail "the Log window has a system menu (style $window_style)"
+((16#$class_style & 0x200)) || e2e_fail "the Log window's class lacks CS_NOCLOSE (style $class_style)"
+# The probe returns once the window has handled the request, so the window is looked at at once.
+probe sysclose Log || e2e_fail "the Log window is gone"
+assert_one_window Log 1
+probe close Log || e2e_fail "the Log window is gone"
+assert_one_window Log 1
+has_visible_x_window Log || e2e_fail "the Log window is no longer on the display"
 assert_running agent
 assert_no_crash agent

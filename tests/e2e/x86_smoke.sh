@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The x86 build starts under a 32-bit prefix: it writes the start line, reaches its message
-# loop, and a second instance ends with exit code 0.
+# The x86 build starts under a 32-bit prefix: it writes the start line, starts the system
+# folder's schtasks.exe twice, reaches its message loop, and a second instance ends with exit
+# code 0.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 32
@@ -12,6 +13,11 @@ machine=$(od -An -t x2 -j $((pe_offset + 4)) -N 2 "$agent_dir/idlewick.exe" | tr
 
 start_agent_logged agent
 assert_one_window Idlewick 0
+poll 30 "the schtasks calls to end" schtasks_settled
+[ -f "$schtasks_trap_calls" ] &&
+  e2e_fail "schtasks.exe was started through the search order, from the agent's folder"
+[ "$(complete_lines "$schtasks_calls")" -eq 2 ] ||
+  e2e_fail "the x86 agent did not start the system folder's schtasks.exe twice"
 
 start_agent second
 rc=$(wait_exit second 20)

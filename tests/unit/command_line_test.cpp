@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "config/user_folders.h"
 #include "core/command_line.h"
 #include "core/utf8.h"
 #include "core/watchdog_task.h"
@@ -36,10 +37,28 @@ TEST(CommandLine, ParametersAreCaseInsensitiveAndUnknownOnesIgnored) {
 
 TEST(WatchdogTask, ParameterStringsNameTheUserAndTheProgram) {
     EXPECT_EQ(DeleteTaskParameters(L"jdoe"), L"/delete /tn \"Idlewick-jdoe\" /f");
-    EXPECT_EQ(
-        CreateTaskParameters(L"J\u00f6rg Doe", L"C:\\Program Files\\Idlewick\\idlewick.exe"),
-        L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr \"C:\\Program Files\\Idlewick\\idlewick.exe\" "
-        L"/sc MINUTE /mo 5 /f");
+    EXPECT_EQ(DeleteTaskParameters(L"J\u00f6rg Doe"), L"/delete /tn \"Idlewick-J\u00f6rg Doe\" /f");
+
+    // The task's command is a command line of its own: a program path with a blank is quoted
+    // inside it, or the task would start the path's first word.
+    struct Case {
+        std::wstring programPath;
+        std::wstring taskRun;
+    };
+    const std::vector<Case> cases = {
+        {L"C:\\Agent\\idlewick.exe", L"\"C:\\Agent\\idlewick.exe\""},
+        {L"\\\\server\\share$\\idlewick.exe", L"\"\\\\server\\share$\\idlewick.exe\""},
+        {L"C:\\Program Files\\Idlewick\\idlewick.exe",
+         L"\"\\\"C:\\Program Files\\Idlewick\\idlewick.exe\\\"\""},
+        {L"C:\\Idle wick\\J\u00f6rg's tools\\idlewick.exe",
+         L"\"\\\"C:\\Idle wick\\J\u00f6rg's tools\\idlewick.exe\\\"\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(
+            CreateTaskParameters(L"J\u00f6rg Doe", c.programPath),
+            L"/create /tn \"Idlewick-J\u00f6rg Doe\" /tr " + c.taskRun + L" /sc MINUTE /mo 5 /f")
+            << Utf8FromWide(c.programPath);
+    }
 }
 
 using Watchdog = SimTest;
@@ -47,16 +66,38 @@ using Watchdog = SimTest;
 TEST_F(Watchdog, RefreshDeletesBeforeCreatingAndIgnoresFailure) {
     sim::SetUserName(L"J\u00f6rg");
     sim::SetProgramPath(L"D:\\Tools\\Idle wick\\idlewick.exe");
+    sim::SetSystemFolder(L"D:\\WINNT\\System32");
     sim::FailCall("StartHiddenProcess");
     RefreshWatchdogTask();
     const auto starts = sim::CallsNamed("StartHiddenProcess");
     ASSERT_EQ(starts.size(), 2u);
-    // The delete is waited for, so that it cannot remove the task that the create makes.
+    // schtasks.exe by its full path: a bare name would be looked for in the program's folder
+    // and the current folder first. The delete is waited for, so that it cannot remove the
+    // task that the create makes.
     EXPECT_EQ(starts[0].detail,
-              L"schtasks.exe /delete /tn \"Idlewick-J\u00f6rg\" /f (waited 10000 ms)");
+              L"D:\\WINNT\\System32\\schtasks.exe /delete /tn \"Idlewick-J\u00f6rg\" /f "
+              L"(waited 10000 ms)");
     EXPECT_EQ(starts[1].detail,
-              L"schtasks.exe /create /tn \"Idlewick-J\u00f6rg\" /tr "
-              L"\"D:\\Tools\\Idle wick\\idlewick.exe\" /sc MINUTE /mo 5 /f");
+              L"D:\\WINNT\\System32\\schtasks.exe /create /tn \"Idlewick-J\u00f6rg\" /tr "
+              L"\"\\\"D:\\Tools\\Idle wick\\idlewick.exe\\\"\" /sc MINUTE /mo 5 /f");
+}
+
+TEST_F(Watchdog, NothingStartsWhileTheSystemFolderIsUnknown) {
+    sim::SetSystemFolder(L"");
+    RefreshWatchdogTask();
+    EXPECT_TRUE(sim::CallsNamed("StartHiddenProcess").empty());
+}
+
+TEST_F(Watchdog, SystemProgramsAreNamedByTheirPathInTheSystemFolder) {
+    const std::vector<std::pair<std::wstring, std::wstring>> cases = {
+        {L"C:\\Windows\\system32", L"C:\\Windows\\system32\\taskkill.exe"},
+        {L"C:\\Windows\\system32\\", L"C:\\Windows\\system32\\taskkill.exe"},
+        {L"", L""},  // unknown: no path at all, never the bare name
+    };
+    for (const auto& [folder, expected] : cases) {
+        sim::SetSystemFolder(folder);
+        EXPECT_EQ(SystemProgramPath(L"taskkill.exe"), expected) << Utf8FromWide(folder);
+    }
 }
 
 }  // namespace

@@ -15,22 +15,36 @@ TEST(RoundHalfEven, HalvesGoToTheEvenNeighbour) {
 }
 
 TEST(FontFactor, ScalesOnlyOnWindowsNewerThanWindows8) {
+    constexpr uint32_t kWorkstation = platform::kProductWorkstation;
+    constexpr uint32_t kDomainController = platform::kProductDomainController;
+    constexpr uint32_t kServer = platform::kProductServer;
     struct Case {
+        const char* system;
         float scaleY;
         platform::WindowsVersion version;
         int64_t expected;
     };
     const std::vector<Case> cases = {
-        {1.0f, {10, 0}, 1}, {1.25f, {10, 0}, 1}, {1.5f, {10, 0}, 2}, {1.75f, {10, 0}, 2},
-        {2.5f, {10, 0}, 2}, {3.0f, {10, 0}, 3},  {1.5f, {6, 3}, 2},  // Windows 8.1 and Server 2012
-                                                                     // R2
-        {1.5f, {6, 2}, 1},                                           // Windows 8 and Server 2012
-        {2.0f, {6, 1}, 1},                                           // Windows 7
-        {2.0f, {6, 0}, 1},                                           // Vista
+        {"Vista", 2.0f, {6, 0, kWorkstation}, 1},
+        {"Server 2008", 2.0f, {6, 0, kServer}, 1},
+        {"7", 2.0f, {6, 1, kWorkstation}, 1},
+        {"Server 2008 R2", 2.0f, {6, 1, kServer}, 1},
+        {"Server 2008 R2 domain controller", 2.0f, {6, 1, kDomainController}, 1},
+        {"8", 1.5f, {6, 2, kWorkstation}, 1},
+        {"Server 2012", 1.5f, {6, 2, kServer}, 2},
+        {"Server 2012 domain controller", 1.5f, {6, 2, kDomainController}, 2},
+        {"8.1", 1.5f, {6, 3, kWorkstation}, 2},
+        {"Server 2012 R2", 1.5f, {6, 3, kServer}, 2},
+        {"10 at 100 %", 1.0f, {10, 0, kWorkstation}, 1},
+        {"10 at 125 %", 1.25f, {10, 0, kWorkstation}, 1},
+        {"10 at 150 %", 1.5f, {10, 0, kWorkstation}, 2},
+        {"10 at 175 %", 1.75f, {10, 0, kWorkstation}, 2},
+        {"10 at 250 %", 2.5f, {10, 0, kWorkstation}, 2},
+        {"10 at 300 %", 3.0f, {10, 0, kWorkstation}, 3},
+        {"Server 2016 at 150 %", 1.5f, {10, 0, kServer}, 2},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(FontFactorFor(c.scaleY, c.version), c.expected)
-            << c.scaleY << " on " << c.version.major << "." << c.version.minor;
+        EXPECT_EQ(FontFactorFor(c.scaleY, c.version), c.expected) << c.system;
     }
 }
 
@@ -38,7 +52,7 @@ using Display = SimTest;
 
 TEST_F(Display, PreparesFactorsAndFontsFromTheScreen) {
     sim::SetPixelsPerInch(120, 144);
-    sim::SetWindowsVersion(10, 0);
+    sim::SetWindowsVersion(6, 2, platform::kProductServer);  // Server 2012
     PrepareDisplay();
 
     EXPECT_FLOAT_EQ(DisplayScaleX, 1.25f);

@@ -181,25 +181,54 @@ TEST_F(SettingsLoad, RegistryPeriodGate) {
 }
 
 TEST_F(SettingsLoad, IdleEndProgramsFromTheRegistry) {
+    // A registry value as it is stored: its type and its bytes.
+    struct Value {
+        uint32_t type;
+        std::string data;
+    };
+    const auto text = [](std::wstring_view t, uint32_t type = registry_type::String) {
+        return Value{type, sim::Utf16Bytes(t)};
+    };
+    const auto dword = [](uint32_t v) {
+        return Value{registry_type::Dword, std::string(reinterpret_cast<const char*>(&v), 4)};
+    };
     struct Case {
         const char* what;
-        std::optional<std::wstring> idleEndPrograms;
-        std::optional<std::wstring> endPrograms;
+        std::optional<Value> idleEndPrograms;
+        std::optional<Value> endPrograms;
         std::wstring expected;
     };
     const std::vector<Case> cases = {
-        {"both: EndPrograms wins", L"anything", L"a.exe;b.exe", L"a.exe;b.exe"},
-        {"only EndPrograms: unchanged", std::nullopt, L"a.exe;b.exe", L"from ini.exe"},
-        {"only IdleEndPrograms: its own list", L"c.exe;d.exe", std::nullopt, L"c.exe;d.exe"},
+        {"both: EndPrograms wins", text(L"anything"), text(L"a.exe;b.exe"), L"a.exe;b.exe"},
+        {"a number beside EndPrograms: EndPrograms wins", dword(1), text(L"a.exe;b.exe"),
+         L"a.exe;b.exe"},
+        {"only EndPrograms: unchanged", std::nullopt, text(L"a.exe;b.exe"), L"from ini.exe"},
         {"neither: unchanged", std::nullopt, std::nullopt, L"from ini.exe"},
+        // Alone, IdleEndPrograms gives its own text only when it is a string value.
+        {"only IdleEndPrograms, REG_SZ", text(L"c.exe;d.exe"), std::nullopt, L"c.exe;d.exe"},
+        {"only IdleEndPrograms, REG_EXPAND_SZ",
+         text(L"%USERNAME%.exe", registry_type::ExpandString), std::nullopt, L"jdoe.exe"},
+        {"only IdleEndPrograms, REG_MULTI_SZ",
+         Value{registry_type::MultiString, sim::Utf16Bytes(std::wstring(L"c.exe\0d.exe\0", 12))},
+         std::nullopt, L"c.exe\r\nd.exe\r\n"},
+        {"only IdleEndPrograms, a policy's on switch (REG_DWORD)", dword(1), std::nullopt, L""},
+        {"only IdleEndPrograms, REG_QWORD", Value{registry_type::Qword, std::string(8, '\x01')},
+         std::nullopt, L""},
+        {"only IdleEndPrograms, REG_BINARY", Value{registry_type::Binary, "\x01\xab"}, std::nullopt,
+         L""},
     };
     for (const Case& c : cases) {
         sim::Reset();
         Settings = AgentSettings{};
         sim::WriteFile(kProgramIni, "[IdleActions]\nIdleEndPrograms=from ini.exe\n");
         const std::wstring key = Sub(kMachinePolicy, L"IdleActions");
-        if (c.idleEndPrograms) sim::SetRegistryString(key, L"IdleEndPrograms", *c.idleEndPrograms);
-        if (c.endPrograms) sim::SetRegistryString(key, L"EndPrograms", *c.endPrograms);
+        if (c.idleEndPrograms) {
+            sim::SetRegistryValue(key, L"IdleEndPrograms", c.idleEndPrograms->type,
+                                  c.idleEndPrograms->data);
+        }
+        if (c.endPrograms) {
+            sim::SetRegistryValue(key, L"EndPrograms", c.endPrograms->type, c.endPrograms->data);
+        }
         LoadSettings();
         EXPECT_EQ(Settings.IdleEndPrograms, c.expected) << c.what;
     }

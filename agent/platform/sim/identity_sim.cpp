@@ -20,4 +20,6 @@ std::wstring SpecialFolder(int csidl) {
 
 std::wstring TempFolder() { return sim::TheState().tempFolder; }
 
+std::wstring SystemFolder() { return sim::TheState().systemFolder; }
+
 }  // namespace idlewick::platform

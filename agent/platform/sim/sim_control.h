@@ -13,6 +13,7 @@
 
 #include "platform/clock.h"
 #include "platform/desktop.h"
+#include "platform/display.h"
 #include "platform/event_window.h"
 #include "platform/log_window.h"
 
@@ -43,6 +44,8 @@ void SetProgramPath(std::wstring path);
 // An empty path means the shell cannot determine the folder.
 void SetSpecialFolder(int csidl, std::wstring path);
 void SetTempFolder(std::wstring path);
+// An empty path means the system folder is unknown.
+void SetSystemFolder(std::wstring path);
 // Where a Windows path lives on the host.
 std::filesystem::path HostPath(std::wstring_view windowsPath);
 // Simulates another process holding the file open without sharing.
@@ -85,7 +88,8 @@ std::wstring WorkingFolder();
 
 // --- display
 void SetPixelsPerInch(int x, int y);
-void SetWindowsVersion(uint32_t major, uint32_t minor);
+void SetWindowsVersion(uint32_t major, uint32_t minor,
+                       uint32_t productType = platform::kProductWorkstation);
 // Nothing simulates a system without IsProcessDPIAware.
 void SetProcessDpiAware(std::optional<bool> aware);
 int LiveFontCount();

@@ -28,18 +28,36 @@ bool Failing(const std::string& name) {
     return s.failing.count(name) != 0;
 }
 
+namespace {
+
+// The process's folder for the file roots of all its desktops, made at the first Reset.
+std::filesystem::path baseFolder;
+pid_t baseOwner = 0;
+
+// Registered with atexit, so it also runs after failed tests (gtest ends normally then). A
+// forked child inherits the folder's name but leaves the folder to the process that made it.
+void RemoveBaseFolder() {
+    if (baseFolder.empty() || getpid() != baseOwner) return;
+    std::error_code ignored;
+    std::filesystem::remove_all(baseFolder, ignored);
+}
+
+}  // namespace
+
 void Reset() {
     State& s = TheState();
-    static std::filesystem::path base;
-    if (base.empty()) {
+    if (baseFolder.empty()) {
         char pattern[] = "/tmp/idlewick-sim-XXXXXX";
         const char* made = mkdtemp(pattern);
         if (made == nullptr) {
             std::perror("idlewick sim: mkdtemp");
             std::abort();
         }
-        base = made;
+        baseFolder = made;
+        baseOwner = getpid();
+        std::atexit(RemoveBaseFolder);
     }
+    const std::filesystem::path& base = baseFolder;
     std::lock_guard<std::mutex> guard(s.lock);
     static int generation = 0;
     std::error_code ignored;
@@ -59,6 +77,7 @@ void Reset() {
     s.specialFolders = {{26, L"C:\\Users\\jdoe\\AppData\\Roaming"},
                         {28, L"C:\\Users\\jdoe\\AppData\\Local"}};
     s.tempFolder = L"C:\\Users\\jdoe\\AppData\\Local\\Temp\\";
+    s.systemFolder = L"C:\\Windows\\system32";
     s.heldFiles.clear();
     s.openFiles.clear();
     s.failing.clear();
@@ -73,7 +92,7 @@ void Reset() {
     s.mutexClaimed = false;
     s.workingFolder.clear();
     s.pixelsPerInch = {96, 96};
-    s.windowsVersion = {10, 0};
+    s.windowsVersion = {10, 0, platform::kProductWorkstation};
     s.dpiAware = false;
     s.liveFonts.clear();
     s.eventWindow = false;
@@ -142,6 +161,7 @@ void SetSpecialFolder(int csidl, std::wstring path) {
     TheState().specialFolders[csidl] = std::move(path);
 }
 void SetTempFolder(std::wstring path) { TheState().tempFolder = std::move(path); }
+void SetSystemFolder(std::wstring path) { TheState().systemFolder = std::move(path); }
 
 void HoldFileOpen(std::wstring_view windowsPath) {
     State& s = TheState();
@@ -183,8 +203,8 @@ void SetAgentAlreadyRunning(bool running) { TheState().agentAlreadyRunning = run
 std::wstring WorkingFolder() { return TheState().workingFolder; }
 
 void SetPixelsPerInch(int x, int y) { TheState().pixelsPerInch = {x, y}; }
-void SetWindowsVersion(uint32_t major, uint32_t minor) {
-    TheState().windowsVersion = {major, minor};
+void SetWindowsVersion(uint32_t major, uint32_t minor, uint32_t productType) {
+    TheState().windowsVersion = {major, minor, productType};
 }
 void SetProcessDpiAware(std::optional<bool> aware) { TheState().dpiAware = aware; }
 int LiveFontCount() { return static_cast<int>(TheState().liveFonts.size()); }

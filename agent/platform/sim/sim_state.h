@@ -53,6 +53,7 @@ struct State {
     std::wstring programPath;
     std::map<int, std::wstring> specialFolders;
     std::wstring tempFolder;
+    std::wstring systemFolder;
     std::set<std::filesystem::path> heldFiles;  // held by "another process"
     std::set<std::filesystem::path> openFiles;  // being written by the agent right now
     std::set<std::string> failing;

@@ -11,4 +11,19 @@ HFONT DefaultControlFont();
 // The colour of the agent's text on its white panels.
 constexpr COLORREF kTextColour = RGB(0, 128, 192);
 
+// The agent's windows are never destroyed while it runs, and those without a close box must
+// not be closed by other means either. Their class is registered through this: CS_NOCLOSE
+// takes Close from the system menu and keeps Alt+F4 from asking for it.
+inline ATOM RegisterNoCloseClass(WNDCLASSEXW windowClass) {
+    windowClass.style |= CS_NOCLOSE;
+    return RegisterClassExW(&windowClass);
+}
+
+// True for a request to close the window: WM_CLOSE (which any program can send) and Close from
+// WM_SYSCOMMAND. The procedure of a window without a close box answers it with 0 itself;
+// DefWindowProc would destroy the window.
+inline bool IsCloseRequest(UINT message, WPARAM wParam) {
+    return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
+}
+
 }  // namespace idlewick::win32

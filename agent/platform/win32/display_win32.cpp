@@ -37,13 +37,14 @@ PixelsPerInch ScreenPixelsPerInch() {
 }
 
 WindowsVersion RealWindowsVersion() {
-    // An unmanifested process is told 6.2 from Windows 8 on; RtlGetVersion tells the truth.
-    OSVERSIONINFOW info = {};
+    // An unmanifested process is told 6.2 from Windows 8 on; RtlGetVersion tells the truth. Given
+    // the extended structure (its size says which), it fills in the product type too.
+    OSVERSIONINFOEXW info = {};
     info.dwOSVersionInfoSize = sizeof(info);
-    const win32::DynamicFunction<LONG WINAPI(OSVERSIONINFOW*)> rtlGetVersion(L"ntdll.dll",
-                                                                             "RtlGetVersion");
+    const win32::DynamicFunction<LONG WINAPI(OSVERSIONINFOEXW*)> rtlGetVersion(L"ntdll.dll",
+                                                                               "RtlGetVersion");
     if (rtlGetVersion && rtlGetVersion(&info) == 0) {
-        return {info.dwMajorVersion, info.dwMinorVersion};
+        return {info.dwMajorVersion, info.dwMinorVersion, info.wProductType};
     }
     return {};
 }

@@ -42,6 +42,19 @@ std::wstring SpecialFolder(int csidl) {
     return path;
 }
 
+std::wstring SystemFolder() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        const UINT length = GetSystemDirectoryW(path.data(), static_cast<UINT>(path.size()));
+        if (length == 0) return {};
+        if (length < path.size()) {
+            path.resize(length);
+            return path;
+        }
+        path.resize(length);  // too small: the length asked for includes the terminator
+    }
+}
+
 std::wstring TempFolder() {
     wchar_t path[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, path);

@@ -59,6 +59,7 @@ LRESULT CALLBACK PanelProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
 }
 
 LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (win32::IsCloseRequest(message, wParam)) return 0;
     switch (message) {
         case kAppendLine: {
             const std::unique_ptr<std::wstring> line(reinterpret_cast<std::wstring*>(lParam));
@@ -90,7 +91,7 @@ void RegisterClasses(HINSTANCE instance) {
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
     windowClass.lpszClassName = kWindowClass;
-    RegisterClassExW(&windowClass);
+    win32::RegisterNoCloseClass(windowClass);
 
     WNDCLASSEXW panelClass = windowClass;
     panelClass.lpfnWndProc = PanelProcedure;

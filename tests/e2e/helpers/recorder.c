@@ -1,4 +1,5 @@
-/* Stand-in for a program the agent starts (copied as schtasks.exe beside the agent): appends
+/* Stand-in for a program the agent starts (copied as schtasks.exe into the prefix's system
+ * folder, and beside the agent as a trap for starts through the search order): appends
  * the parameter part of its own command line, unchanged, as one UTF-8 line to a file named
  * like itself with the extension ".calls" (schtasks.calls), and exits 0. */
 #include <windows.h>

@@ -7,7 +7,15 @@
  *   winprobe geometry TITLE   the first such window's client size as "client TAB width TAB
  *                             height", then one line per descendant window: class TAB x TAB y
  *                             TAB width TAB height, relative to its parent's client area
- *   winprobe close TITLE      posts WM_CLOSE to each such window
+ *   winprobe style TITLE      the first such window's class style and window style, each as
+ *                             eight hexadecimal digits, separated by a TAB
+ *   winprobe close TITLE      sends WM_CLOSE to each such window
+ *   winprobe sysclose TITLE   sends WM_SYSCOMMAND SC_CLOSE (what Alt+F4 and the system menu's
+ *                             Close ask for) to each such window
+ *
+ * The close requests are sent, not posted: when the probe returns, each window has handled
+ * its request (and a window that gave in to it is destroyed), so a test can look at once. A
+ * posted request reaches the same window procedure, but could still wait in the queue.
  *
  * Exit status: 0 when a window was found, 1 when none was, 2 for a usage or output error.
  * Output is UTF-8. */
@@ -123,7 +131,7 @@ static BOOL CALLBACK PrintChildGeometry(HWND child, LPARAM context) {
 int wmain(int argc, wchar_t **argv) {
     output = GetStdHandle(STD_OUTPUT_HANDLE);
     if (argc != 3) {
-        Write(L"usage: winprobe window|children|geometry|close TITLE\n");
+        Write(L"usage: winprobe window|children|geometry|style|close|sysclose TITLE\n");
         return 2;
     }
     const wchar_t *command = argv[1];
@@ -152,8 +160,21 @@ int wmain(int argc, wchar_t **argv) {
             EnumChildWindows(search.found[0], PrintChildGeometry, 0);
             if (printFailed) return 2;
         }
-    } else if (lstrcmpW(command, L"close") == 0) {
-        for (int i = 0; i < search.count; ++i) PostMessageW(search.found[i], WM_CLOSE, 0, 0);
+    } else if (lstrcmpW(command, L"style") == 0) {
+        if (search.count > 0) {
+            wchar_t line[32];
+            wsprintfW(line, L"%08x\t%08x\n", (unsigned)GetClassLongPtrW(search.found[0], GCL_STYLE),
+                      (unsigned)GetWindowLongPtrW(search.found[0], GWL_STYLE));
+            if (!Write(line)) return 2;
+        }
+    } else if (lstrcmpW(command, L"close") == 0 || lstrcmpW(command, L"sysclose") == 0) {
+        const BOOL system = lstrcmpW(command, L"sysclose") == 0;
+        for (int i = 0; i < search.count; ++i) {
+            DWORD_PTR ignored = 0;
+            SendMessageTimeoutW(search.found[i], system ? WM_SYSCOMMAND : WM_CLOSE,
+                                system ? SC_CLOSE : 0, 0, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS,
+                                &ignored);
+        }
     } else {
         Write(L"winprobe: unknown command\n");
         return 2;
