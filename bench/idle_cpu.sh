@@ -131,6 +131,9 @@ cpu_ms() {
   echo $(((fields[11] + fields[12]) * 1000 / clock_ticks))
 }
 
+# wakeups PID: how often the program's main thread has gone to sleep and been woken.
+wakeups() { sed -n 's/^voluntary_ctxt_switches:[[:space:]]*//p' "/proc/$1/status"; }
+
 # measure LABEL WINDOWS-PATH: runs the program alone in the prefix and appends
 # "LABEL process-ms-per-minute server-ms-per-minute" to the results.
 measure() {
@@ -149,14 +152,14 @@ measure() {
   say "$label: Linux pid $pid, wineserver pid $server; settling ${settle}s"
   sleep "$settle"
 
-  local p0 s0 t0 p1 s1 t1
-  t0=$(now_ms) p0=$(cpu_ms "$pid") s0=$(cpu_ms "$server")
+  local p0 s0 w0 t0 p1 s1 w1 t1
+  t0=$(now_ms) p0=$(cpu_ms "$pid") s0=$(cpu_ms "$server") w0=$(wakeups "$pid")
   sleep "$seconds"
-  t1=$(now_ms) p1=$(cpu_ms "$pid") s1=$(cpu_ms "$server")
+  t1=$(now_ms) p1=$(cpu_ms "$pid") s1=$(cpu_ms "$server") w1=$(wakeups "$pid")
   alive "$pid" || { echo "idle_cpu: $program ended during the measurement" >&2; exit 1; }
   local elapsed=$((t1 - t0))
   results+=("$label $(((p1 - p0) * 60000 / elapsed)) $(((s1 - s0) * 60000 / elapsed))")
-  say "$label: $((p1 - p0)) ms process, $((s1 - s0)) ms wineserver in ${elapsed} ms"
+  say "$label: $((p1 - p0)) ms process, $((s1 - s0)) ms wineserver, $((w1 - w0)) wake-ups of the main thread in ${elapsed} ms"
 
   end_wine
   local deadline=$(($(now_ms) + 10000))
