@@ -27,8 +27,9 @@ done
 work=$top/build/bench/idle_cpu
 export WINEPREFIX=$work/prefix
 export WINEDEBUG=-all
-# No offers to install Mono or Gecko, no menu entries written into the home folder.
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# No offers to install Mono or Gecko, no menu entries written into the home folder; the
+# system folder's schtasks.exe is the stand-in below, not Wine's builtin.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;schtasks.exe=n"
 unset WINESERVER WINELOADER WINEARCH
 
 readonly agent_win='C:\Program Files\Idlewick\idlewick.exe'
@@ -194,12 +195,14 @@ rm -rf "$WINEPREFIX"
 say "preparing the Wine prefix $WINEPREFIX (about 20 s)"
 WINEARCH=win64 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1
 timeout 120 wineserver -w
-# Like the end-to-end tests: the agent's folder, with a stand-in schtasks.exe beside it so that
-# Wine's task scheduler service does not start and add its own load to the agent's minute.
+# Like the end-to-end tests: a stand-in for the system folder's schtasks.exe, which the agent
+# starts, so that Wine's task scheduler service does not start and add its own load to the
+# agent's minute.
 agent_dir="$WINEPREFIX/drive_c/Program Files/Idlewick"
 mkdir -p "$agent_dir" "$WINEPREFIX/drive_c/idlewick-bench"
 cp "$agent_build" "$agent_dir/idlewick.exe"
-cp "$recorder_build" "$agent_dir/schtasks.exe"
+rm -f "$WINEPREFIX/drive_c/windows/system32/schtasks.exe"
+cp "$recorder_build" "$WINEPREFIX/drive_c/windows/system32/schtasks.exe"
 cp "$baseline_build" "$WINEPREFIX/drive_c/idlewick-bench/idle_baseline.exe"
 
 results=()
