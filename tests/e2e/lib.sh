@@ -1,7 +1,8 @@
 # Shared by the end-to-end tests. Each test runs the real Windows programs in a Wine prefix of
 # its own, copied from a template that the fixture (setup.sh) prepared, with its own
-# wineserver, on the run's one Xvfb display. Every wait is a poll with a deadline, and a test
-# ends its Wine session even when it fails.
+# wineserver, on the run's one Xvfb display. The harness boots that session before the test
+# starts any program (boot_wine_session). Every wait is a poll with a deadline, and a test ends
+# its Wine session even when it fails.
 #
 # The paths come from tests/e2e/CMakeLists.txt through the environment:
 #   IDLEWICK_E2E_WORK                      where the display, templates and test folders live
@@ -99,6 +100,7 @@ remove_server_folder() {
 # Ends the Wine session of a prefix, if one runs, and waits until its server is gone.
 end_wine_session() {
   local prefix=$1
+  [ "$prefix" = "${WINEPREFIX:-}" ] && session_booted=0
   [ -d "$prefix" ] || return 0
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$prefix timeout 30 wineserver -w >/dev/null 2>&1 || true
@@ -108,7 +110,10 @@ end_wine_session() {
 # --- one test's prefix and session -----------------------------------------------------------
 
 declare -a e2e_background=()
-test_dir='' session_log='' schtasks_calls=''
+test_dir='' session_log='' schtasks_calls='' session_booted=0
+
+# What Wine prints on a program's stderr when the program faults (see assert_no_crash).
+readonly fault_pattern='Unhandled|err:seh'
 
 # e2e_begin 64|32: a fresh prefix for this test, the agent and the helpers installed in it.
 e2e_begin() {
@@ -167,6 +172,52 @@ e2e_begin() {
   cp "$helpers/winprobe.exe" "$WINEPREFIX/drive_c/idlewick-e2e/winprobe.exe"
 
   e2e_say "test $test_name: prefix $WINEPREFIX on display $DISPLAY"
+  boot_wine_session
+}
+
+# boot_wine_session: starts the test prefix's Wine session, alone, before any program under
+# test; a test that ends the session itself (end_wine_session) calls it again before it starts
+# the next program.
+#
+# Whichever Wine process comes first starts the session's server, its services (services.exe,
+# winedevice.exe, plugplay.exe...) and later its desktop process (explorer.exe /desktop), and
+# they all inherit that process's stderr. Were that the agent, a fault of Wine's own would show
+# as the agent's (winedevice.exe can fault in a fresh prefix when it calls IoCreateDevice before
+# the plug-and-play manager exists, a start-up race of Debian's Wine 8); and two programs
+# started at once would both try to start the server, and the loser would exit. So one wineboot
+# starts the server and the services, and one probe that asks for the desktop window starts
+# the desktop process, with their output kept in boot.out and boot.err of the test folder.
+# The server is made persistent: by default it ends a few seconds after the last program, and
+# the next program would start the whole session again in its own name.
+boot_wine_session() {
+  [ -e "$WINEPREFIX/wineserver" ] &&
+    e2e_fail "boot_wine_session: the Wine session of $WINEPREFIX already runs (end_wine_session first)"
+  e2e_say "booting the Wine session"
+  boot_step timeout 30 wineserver -p
+  boot_step timeout 120 wineboot
+  boot_step timeout 60 wine "$probe_win" desktop
+  session_booted=1
+}
+
+boot_step() {
+  local rc=0
+  "$@" >>"$test_dir/boot.out" 2>>"$test_dir/boot.err" || rc=$?
+  [ "$rc" -eq 0 ] ||
+    e2e_fail "Wine could not boot the test's session: \"$*\" ended with exit code $rc (see $test_dir/boot.err)"
+}
+
+# A fault in the session's own Wine processes (boot.err) is Wine's, not the program's under
+# test, and is reported as a warning, never as the test's failure. Failing the test for it
+# would make the suite fail now and then for a defect outside this project that no change here
+# can mend; whereas a fault that does matter to a test (a service that the agent needs is gone)
+# makes that test's own checks fail, and this warning, printed beside them, names the cause.
+warn_of_wine_faults() {
+  [ -f "$test_dir/boot.err" ] || return 0
+  if grep -E "$fault_pattern" "$test_dir/boot.err" >/dev/null; then
+    echo "WARNING: a process of the Wine session itself, not a program under test, reported a fault:"
+    grep -E "$fault_pattern" "$test_dir/boot.err" | head -n 10
+    echo "WARNING: the session's whole output is kept in $test_dir/boot.err"
+  fi
 }
 
 e2e_end() {
@@ -180,6 +231,7 @@ e2e_end() {
     while kill -0 "$pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null
   done
+  warn_of_wine_faults
   if [ "$status" -eq 0 ]; then
     rm -rf "$WINEPREFIX"
     e2e_say "test $test_name: passed"
@@ -200,6 +252,8 @@ e2e_end() {
 start_program() {
   local label=$1 program=$2
   shift 2
+  [ "$session_booted" -eq 1 ] ||
+    e2e_fail "start_program $label: the Wine session is not booted (boot_wine_session after end_wine_session)"
   rm -f "$test_dir/$label.rc"
   (
     set +e
@@ -235,7 +289,7 @@ assert_running() {
 # procedure that Wine catches and ignores shows only with WINEDEBUG=err+seh.
 assert_no_crash() {
   local label=$1
-  if grep -E 'Unhandled|err:seh' "$test_dir/$label.err" >&2; then
+  if grep -E "$fault_pattern" "$test_dir/$label.err" >&2; then
     e2e_fail "$label reported a fault on its stderr"
   fi
 }

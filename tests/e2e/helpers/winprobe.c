@@ -8,6 +8,9 @@
  *                             height", then one line per descendant window: class TAB x TAB y
  *                             TAB width TAB height, relative to its parent's client area
  *   winprobe close TITLE      posts WM_CLOSE to each such window
+ *   winprobe desktop          the desktop window's size as "desktop TAB width TAB height".
+ *                             Asking for it makes Wine start the session's desktop process
+ *                             (explorer.exe /desktop) if it does not run yet.
  *
  * Exit status: 0 when a window was found, 1 when none was, 2 for a usage or output error.
  * Output is UTF-8. */
@@ -120,10 +123,20 @@ static BOOL CALLBACK PrintChildGeometry(HWND child, LPARAM context) {
     return !printFailed;
 }
 
+static int Desktop(void) {
+    const HWND desktop = GetDesktopWindow();
+    if (desktop == NULL) return 1;
+    RECT r;
+    GetClientRect(desktop, &r);
+    const int size[2] = {r.right, r.bottom};
+    return WriteNumbers(L"desktop", size, 2) ? 0 : 2;
+}
+
 int wmain(int argc, wchar_t **argv) {
     output = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (argc == 2 && lstrcmpW(argv[1], L"desktop") == 0) return Desktop();
     if (argc != 3) {
-        Write(L"usage: winprobe window|children|geometry|close TITLE\n");
+        Write(L"usage: winprobe window|children|geometry|close TITLE, or winprobe desktop\n");
         return 2;
     }
     const wchar_t *command = argv[1];
