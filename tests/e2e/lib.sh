@@ -7,7 +7,7 @@
 # The paths come from tests/e2e/CMakeLists.txt through the environment:
 #   IDLEWICK_E2E_WORK                      where the display, templates and test folders live
 #   IDLEWICK_AGENT64, IDLEWICK_AGENT32     the agent builds under test (dist/)
-#   IDLEWICK_HELPERS64, IDLEWICK_HELPERS32 folders of recorder.exe and winprobe.exe
+#   IDLEWICK_HELPERS64, IDLEWICK_HELPERS32 folders of the helper programs (helpers/)
 
 set -euo pipefail
 
@@ -23,6 +23,12 @@ unset WINESERVER WINELOADER WINEARCH
 # path makes quoting faults visible.
 readonly agent_win='C:\Program Files\Idlewick\idlewick.exe'
 readonly probe_win='C:\idlewick-e2e\winprobe.exe'
+readonly input_win='C:\idlewick-e2e\playinput.exe'
+readonly fullscreen_win='C:\idlewick-e2e\fullscreen.exe'
+readonly fullscreen_title='Idlewick full screen test'
+# The helper programs each test prefix gets in C:\idlewick-e2e\ (recorder.exe goes beside the
+# agent instead).
+readonly e2e_helpers=(winprobe.exe playinput.exe fullscreen.exe)
 readonly about_title='Idlewick 2 - idle session agent for Windows'
 
 e2e_say() { printf '%s %s\n' "$(date +%T.%3N)" "$*"; }
@@ -49,6 +55,14 @@ poll() {
 }
 
 # --- the run's display and templates, shared with setup.sh and cleanup.sh --------------------
+
+readonly screen_size=(1280 1024)
+# Where the display's pointer waits while the tests run (see setup.sh).
+readonly pointer_corner=($((screen_size[0] - 1)) $((screen_size[1] - 1)))
+
+pointer_in_corner() {
+  [[ $(xdotool getmouselocation 2>/dev/null) == "x:${pointer_corner[0]} y:${pointer_corner[1]} "* ]]
+}
 
 # The Xvfb that setup.sh started: a pid alone could have been reused, and an ended process
 # that nobody has collected yet keeps its pid but loses its command line.
@@ -134,7 +148,7 @@ e2e_begin() {
     32) agent_build=$IDLEWICK_AGENT32 helpers=$IDLEWICK_HELPERS32 ;;
     *) e2e_fail "e2e_begin: unknown architecture $bits" ;;
   esac
-  for f in "$agent_build" "$helpers/recorder.exe" "$helpers/winprobe.exe"; do
+  for f in "$agent_build" "$helpers/recorder.exe" "${e2e_helpers[@]/#/$helpers/}"; do
     [ -f "$f" ] || e2e_fail "missing $f: run tools/build"
   done
 
@@ -169,7 +183,7 @@ e2e_begin() {
   # the recorder stands in for the real one and writes each parameter string to a file.
   cp "$helpers/recorder.exe" "$agent_dir/schtasks.exe"
   schtasks_calls=$agent_dir/schtasks.calls
-  cp "$helpers/winprobe.exe" "$WINEPREFIX/drive_c/idlewick-e2e/winprobe.exe"
+  cp "${e2e_helpers[@]/#/$helpers/}" "$WINEPREFIX/drive_c/idlewick-e2e/"
 
   e2e_say "test $test_name: prefix $WINEPREFIX on display $DISPLAY"
   boot_wine_session
@@ -296,6 +310,46 @@ assert_no_crash() {
 
 # probe COMMAND TITLE: runs winprobe inside the test's Wine session (see helpers/winprobe.c).
 probe() { timeout 60 wine "$probe_win" "$@" 2>>"$test_dir/probe.err"; }
+
+# send_message TITLE MESSAGE WPARAM LPARAM: sends the message to the first top-level window
+# titled TITLE and prints what its window procedure returned, as a signed decimal number.
+# Numbers are decimal or 0x hexadecimal, WPARAM and LPARAM as wide as a pointer of the probe:
+# a 64-bit test prefix runs the 64-bit probe. Its status is 1 when there is no such window and
+# 3 when the message could not be sent within 10 s.
+send_message() { probe send "$@"; }
+
+# send_input EVENT...: plays the events with one SendInput call (see helpers/playinput.c), e.g.
+#   send_input key:0x41:down key:0x41:up move:100:200 button:left:down button:left:up
+#   send_input extra:0xFF515780 move:300:300
+# The test fails when SendInput does not accept every event. The session's low-level hooks see
+# each event, marked injected.
+# Wine quirks: while a low-level mouse hook runs in the session (the agent's), a move changes
+# only the session's cursor, and GetCursorPos in another program soon reports the display's
+# pointer again: observe moves through a hook, not through the cursor. With no hook, Wine also
+# moves the display's pointer, which every test of the run shares, over other tests' windows:
+# so mouse moves are for tests whose agent runs, and the test fails if the pointer moved.
+send_input() {
+  timeout 60 wine "$input_win" "$@" 2>>"$test_dir/input.err" ||
+    e2e_fail "SendInput did not play \"$*\": $(tail -n 1 "$test_dir/input.err")"
+  if ! pointer_in_corner; then
+    # Back to its corner, so that the tests after this one do not fail for it as well.
+    xdotool mousemove "${pointer_corner[@]}"
+    e2e_fail "SendInput moved the display's pointer: \"$*\" was sent while no low-level mouse hook ran in the session"
+  fi
+}
+
+# start_fullscreen [almost]: starts the full-screen window (label "fullscreen"), one pixel
+# narrower than the monitor with "almost", and waits until it is shown and in the foreground.
+# Wine quirk: the full window appears under the display's pointer (in the bottom-right corner,
+# see setup.sh), and Wine reports that as one real mouse move, not marked injected, to that
+# corner; the narrower one leaves the corner's pixel free and brings no such move. A test of
+# idle time measures it from after the window is shown.
+start_fullscreen() {
+  start_program fullscreen "$fullscreen_win" "$@"
+  poll 30 "the window \"$fullscreen_title\" in the foreground" fullscreen_in_front
+}
+
+fullscreen_in_front() { [[ $(probe foreground) == *$'\t'"$fullscreen_title" ]]; }
 
 # assert_one_window TITLE VISIBLE: exactly one top-level window of the session has the title,
 # and it is shown (1) or hidden (0).
