@@ -27,6 +27,7 @@ wait_for_agent first
 # The user keeps cookies no more; the agent must not undo that at its next start.
 wine reg add "$privacy" /v CleanCookies /t REG_DWORD /d 1 /f /reg:64 >/dev/null 2>&1
 end_wine_session "$WINEPREFIX"
+boot_wine_session
 start_agent second
 wait_for_agent second
 [ "$(reg_dword "$privacy" CleanCookies)" = 0x1 ] || e2e_fail "the second start overwrote CleanCookies"

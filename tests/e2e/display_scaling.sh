@@ -9,6 +9,7 @@ wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f /r
   e2e_fail "could not set LogPixels"
 # The display resolution is read when the session's server starts.
 end_wine_session "$WINEPREFIX"
+boot_wine_session
 
 start_agent agent /log
 wait_for_agent agent

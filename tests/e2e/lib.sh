@@ -1,12 +1,13 @@
 # Shared by the end-to-end tests. Each test runs the real Windows programs in a Wine prefix of
 # its own, copied from a template that the fixture (setup.sh) prepared, with its own
-# wineserver, on the run's one Xvfb display. Every wait is a poll with a deadline, and a test
-# ends its Wine session even when it fails.
+# wineserver, on the run's one Xvfb display. The harness boots that session before the test
+# starts any program (boot_wine_session). Every wait is a poll with a deadline, and a test ends
+# its Wine session even when it fails.
 #
 # The paths come from tests/e2e/CMakeLists.txt through the environment:
 #   IDLEWICK_E2E_WORK                      where the display, templates and test folders live
 #   IDLEWICK_AGENT64, IDLEWICK_AGENT32     the agent builds under test (dist/)
-#   IDLEWICK_HELPERS64, IDLEWICK_HELPERS32 folders of recorder.exe and winprobe.exe
+#   IDLEWICK_HELPERS64, IDLEWICK_HELPERS32 folders of the helper programs (helpers/)
 
 set -euo pipefail
 
@@ -24,6 +25,12 @@ unset WINESERVER WINELOADER WINEARCH
 # path makes quoting faults visible.
 readonly agent_win='C:\Program Files\Idlewick\idlewick.exe'
 readonly probe_win='C:\idlewick-e2e\winprobe.exe'
+readonly input_win='C:\idlewick-e2e\playinput.exe'
+readonly fullscreen_win='C:\idlewick-e2e\fullscreen.exe'
+readonly fullscreen_title='Idlewick full screen test'
+# The helper programs each test prefix gets in C:\idlewick-e2e\ (recorder.exe goes beside the
+# agent instead).
+readonly e2e_helpers=(winprobe.exe playinput.exe fullscreen.exe)
 readonly about_title='Idlewick 2 - idle session agent for Windows'
 
 e2e_say() { printf '%s %s\n' "$(date +%T.%3N)" "$*"; }
@@ -50,6 +57,14 @@ poll() {
 }
 
 # --- the run's display and templates, shared with setup.sh and cleanup.sh --------------------
+
+readonly screen_size=(1280 1024)
+# Where the display's pointer waits while the tests run (see setup.sh).
+readonly pointer_corner=($((screen_size[0] - 1)) $((screen_size[1] - 1)))
+
+pointer_in_corner() {
+  [[ $(xdotool getmouselocation 2>/dev/null) == "x:${pointer_corner[0]} y:${pointer_corner[1]} "* ]]
+}
 
 # The Xvfb that setup.sh started: a pid alone could have been reused, and an ended process
 # that nobody has collected yet keeps its pid but loses its command line.
@@ -101,6 +116,7 @@ remove_server_folder() {
 # Ends the Wine session of a prefix, if one runs, and waits until its server is gone.
 end_wine_session() {
   local prefix=$1
+  [ "$prefix" = "${WINEPREFIX:-}" ] && session_booted=0
   [ -d "$prefix" ] || return 0
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$prefix timeout 30 wineserver -w >/dev/null 2>&1 || true
@@ -110,7 +126,10 @@ end_wine_session() {
 # --- one test's prefix and session -----------------------------------------------------------
 
 declare -a e2e_background=()
-test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls=''
+test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' session_booted=0
+
+# What Wine prints on a program's stderr when the program faults (see assert_no_crash).
+readonly fault_pattern='Unhandled|err:seh'
 
 # e2e_begin 64|32: a fresh prefix for this test, the agent and the helpers installed in it.
 e2e_begin() {
@@ -131,7 +150,7 @@ e2e_begin() {
     32) agent_build=$IDLEWICK_AGENT32 helpers=$IDLEWICK_HELPERS32 ;;
     *) e2e_fail "e2e_begin: unknown architecture $bits" ;;
   esac
-  for f in "$agent_build" "$helpers/recorder.exe" "$helpers/winprobe.exe"; do
+  for f in "$agent_build" "$helpers/recorder.exe" "${e2e_helpers[@]/#/$helpers/}"; do
     [ -f "$f" ] || e2e_fail "missing $f: run tools/build"
   done
 
@@ -174,9 +193,55 @@ e2e_begin() {
   # looks in the program's own folder first, so a record here means the agent used it.
   cp "$helpers/recorder.exe" "$agent_dir/schtasks.exe"
   schtasks_trap_calls=$agent_dir/schtasks.calls
-  cp "$helpers/winprobe.exe" "$WINEPREFIX/drive_c/idlewick-e2e/winprobe.exe"
+  cp "${e2e_helpers[@]/#/$helpers/}" "$WINEPREFIX/drive_c/idlewick-e2e/"
 
   e2e_say "test $test_name: prefix $WINEPREFIX on display $DISPLAY"
+  boot_wine_session
+}
+
+# boot_wine_session: starts the test prefix's Wine session, alone, before any program under
+# test; a test that ends the session itself (end_wine_session) calls it again before it starts
+# the next program.
+#
+# Whichever Wine process comes first starts the session's server, its services (services.exe,
+# winedevice.exe, plugplay.exe...) and later its desktop process (explorer.exe /desktop), and
+# they all inherit that process's stderr. Were that the agent, a fault of Wine's own would show
+# as the agent's (winedevice.exe can fault in a fresh prefix when it calls IoCreateDevice before
+# the plug-and-play manager exists, a start-up race of Debian's Wine 8); and two programs
+# started at once would both try to start the server, and the loser would exit. So one wineboot
+# starts the server and the services, and one probe that asks for the desktop window starts
+# the desktop process, with their output kept in boot.out and boot.err of the test folder.
+# The server is made persistent: by default it ends a few seconds after the last program, and
+# the next program would start the whole session again in its own name.
+boot_wine_session() {
+  [ -e "$WINEPREFIX/wineserver" ] &&
+    e2e_fail "boot_wine_session: the Wine session of $WINEPREFIX already runs (end_wine_session first)"
+  e2e_say "booting the Wine session"
+  boot_step timeout 30 wineserver -p
+  boot_step timeout 120 wineboot
+  boot_step timeout 60 wine "$probe_win" desktop
+  session_booted=1
+}
+
+boot_step() {
+  local rc=0
+  "$@" >>"$test_dir/boot.out" 2>>"$test_dir/boot.err" || rc=$?
+  [ "$rc" -eq 0 ] ||
+    e2e_fail "Wine could not boot the test's session: \"$*\" ended with exit code $rc (see $test_dir/boot.err)"
+}
+
+# A fault in the session's own Wine processes (boot.err) is Wine's, not the program's under
+# test, and is reported as a warning, never as the test's failure. Failing the test for it
+# would make the suite fail now and then for a defect outside this project that no change here
+# can mend; whereas a fault that does matter to a test (a service that the agent needs is gone)
+# makes that test's own checks fail, and this warning, printed beside them, names the cause.
+warn_of_wine_faults() {
+  [ -f "$test_dir/boot.err" ] || return 0
+  if grep -E "$fault_pattern" "$test_dir/boot.err" >/dev/null; then
+    echo "WARNING: a process of the Wine session itself, not a program under test, reported a fault:"
+    grep -E "$fault_pattern" "$test_dir/boot.err" | head -n 10
+    echo "WARNING: the session's whole output is kept in $test_dir/boot.err"
+  fi
 }
 
 e2e_end() {
@@ -190,6 +255,7 @@ e2e_end() {
     while kill -0 "$pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
     kill -KILL "$pid" 2>/dev/null
   done
+  warn_of_wine_faults
   if [ "$status" -eq 0 ]; then
     rm -rf "$WINEPREFIX"
     e2e_say "test $test_name: passed"
@@ -212,6 +278,8 @@ e2e_end() {
 start_program() {
   local label=$1 program=$2
   shift 2
+  [ "$session_booted" -eq 1 ] ||
+    e2e_fail "start_program $label: the Wine session is not booted (boot_wine_session after end_wine_session)"
   rm -f "$test_dir/$label.rc"
   (
     set +e
@@ -247,13 +315,53 @@ assert_running() {
 # procedure that Wine catches and ignores shows only with WINEDEBUG=err+seh.
 assert_no_crash() {
   local label=$1
-  if grep -E 'Unhandled|err:seh' "$test_dir/$label.err" >&2; then
+  if grep -E "$fault_pattern" "$test_dir/$label.err" >&2; then
     e2e_fail "$label reported a fault on its stderr"
   fi
 }
 
 # probe COMMAND TITLE: runs winprobe inside the test's Wine session (see helpers/winprobe.c).
 probe() { timeout 60 wine "$probe_win" "$@" 2>>"$test_dir/probe.err"; }
+
+# send_message TITLE MESSAGE WPARAM LPARAM: sends the message to the first top-level window
+# titled TITLE and prints what its window procedure returned, as a signed decimal number.
+# Numbers are decimal or 0x hexadecimal, WPARAM and LPARAM as wide as a pointer of the probe:
+# a 64-bit test prefix runs the 64-bit probe. Its status is 1 when there is no such window and
+# 3 when the message could not be sent within 10 s.
+send_message() { probe send "$@"; }
+
+# send_input EVENT...: plays the events with one SendInput call (see helpers/playinput.c), e.g.
+#   send_input key:0x41:down key:0x41:up move:100:200 button:left:down button:left:up
+#   send_input extra:0xFF515780 move:300:300
+# The test fails when SendInput does not accept every event. The session's low-level hooks see
+# each event, marked injected.
+# Wine quirks: while a low-level mouse hook runs in the session (the agent's), a move changes
+# only the session's cursor, and GetCursorPos in another program soon reports the display's
+# pointer again: observe moves through a hook, not through the cursor. With no hook, Wine also
+# moves the display's pointer, which every test of the run shares, over other tests' windows:
+# so mouse moves are for tests whose agent runs, and the test fails if the pointer moved.
+send_input() {
+  timeout 60 wine "$input_win" "$@" 2>>"$test_dir/input.err" ||
+    e2e_fail "SendInput did not play \"$*\": $(tail -n 1 "$test_dir/input.err")"
+  if ! pointer_in_corner; then
+    # Back to its corner, so that the tests after this one do not fail for it as well.
+    xdotool mousemove "${pointer_corner[@]}"
+    e2e_fail "SendInput moved the display's pointer: \"$*\" was sent while no low-level mouse hook ran in the session"
+  fi
+}
+
+# start_fullscreen [almost]: starts the full-screen window (label "fullscreen"), one pixel
+# narrower than the monitor with "almost", and waits until it is shown and in the foreground.
+# Wine quirk: the full window appears under the display's pointer (in the bottom-right corner,
+# see setup.sh), and Wine reports that as one real mouse move, not marked injected, to that
+# corner; the narrower one leaves the corner's pixel free and brings no such move. A test of
+# idle time measures it from after the window is shown.
+start_fullscreen() {
+  start_program fullscreen "$fullscreen_win" "$@"
+  poll 30 "the window \"$fullscreen_title\" in the foreground" fullscreen_in_front
+}
+
+fullscreen_in_front() { [[ $(probe foreground) == *$'\t'"$fullscreen_title" ]]; }
 
 # assert_one_window TITLE VISIBLE: exactly one top-level window of the session has the title,
 # and it is shown (1) or hidden (0).

@@ -8,8 +8,8 @@ source "$here/lib.sh"
 
 mkdir -p "$e2e_work"
 for f in "$IDLEWICK_AGENT64" "$IDLEWICK_AGENT32" \
-         "$IDLEWICK_HELPERS64/recorder.exe" "$IDLEWICK_HELPERS64/winprobe.exe" \
-         "$IDLEWICK_HELPERS32/recorder.exe" "$IDLEWICK_HELPERS32/winprobe.exe"; do
+         "${e2e_helpers[@]/#/$IDLEWICK_HELPERS64/}" "$IDLEWICK_HELPERS64/recorder.exe" \
+         "${e2e_helpers[@]/#/$IDLEWICK_HELPERS32/}" "$IDLEWICK_HELPERS32/recorder.exe"; do
   [ -f "$f" ] || e2e_fail "missing $f: run tools/build first"
 done
 
@@ -18,13 +18,20 @@ stop_run_xvfb
 
 # Xvfb picks a free display number itself and reports it; it runs in a session of its own so
 # that it outlives this script and no terminal signal meant for ctest reaches it.
-setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+setsid Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp -noreset \
   3>"$e2e_work/display.number" </dev/null >"$e2e_work/xvfb.log" 2>&1 &
 echo $! >"$e2e_work/xvfb.pid"
 poll 20 "Xvfb to report its display number" test -s "$e2e_work/display.number"
 export DISPLAY=":$(tr -dc '0-9' <"$e2e_work/display.number")"
 poll 10 "the display $DISPLAY to answer" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
 e2e_say "display $DISPLAY (Xvfb pid $(cat "$e2e_work/xvfb.pid"))"
+
+# Wine quirk: a window that appears under the display's one pointer gets the pointer's entry as
+# a real mouse move (not marked injected), which an agent's hook counts as the user's. Xvfb
+# starts with the pointer in the middle, where the agent centres its windows. So the pointer
+# waits in the bottom-right corner, which only a full-screen window covers (see send_input for
+# what keeps it there).
+xdotool mousemove "${pointer_corner[@]}" || e2e_fail "could not move the display's pointer"
 
 build_template() {
   local bits=$1 dir
