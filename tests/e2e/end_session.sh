@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
-# wineboot --end-session (WM_QUERYENDSESSION, then WM_ENDSESSION) ends the agent's session
-# without a fault: no exception on its stderr, not even one that Wine catches in a window
-# procedure and only reports on the err:seh channel, and the agent ends with exit code 0.
+# wineboot --end-session asks the agent's windows whether the session may end (WM_QUERYENDSESSION
+# with lParam 0, a shutdown). The agent logs the query, holds the end back and answers 0; Wine
+# then cancels the end (WM_ENDSESSION with wParam 0) and, having been refused, kills nothing.
+# So whatever follows is the agent's own doing: either it has left its loop before the cancel
+# arrived and ended with exit code 0, or the cancel kept it running, and then it must still
+# answer: a logoff query ends it, by itself, with exit code 0. A kill never writes the lines.
 here=$(cd "$(dirname "$0")" && pwd)
 export E2E_WINEDEBUG=-all,err+seh
 source "$here/lib.sh"
 e2e_begin 64
 
-start_agent agent /log
-wait_for_agent agent
+start_agent_logged agent /log
 poll 30 "the Log window" probe window Log
-read_bytes log_before "$session_log"
 
 # wineboot's exit status also depends on Wine's own processes, so it is only reported.
 set +e
@@ -20,13 +21,20 @@ set -e
 e2e_say "wineboot --end-session ended with exit code $wineboot_rc"
 [ "$wineboot_rc" -eq 124 ] && e2e_fail "wineboot --end-session did not end within 120 s"
 
-# A fault that Wine catches leaves the agent running: look for one while waiting for the end.
-ended_or_faulted() { has_ended agent || grep -E 'Unhandled|err:seh' "$test_dir/agent.err"; }
-poll 60 "the agent to end" ended_or_faulted
+expected_query=$'QUERYENDSESSION_SHUTDOWN: 0 0\nRestart or Shutdown'
+[ "$(agent_lines | head -n 2)" = "$expected_query" ] ||
+  e2e_fail "the agent did not log the end-session query as its own first lines: $(agent_lines)"
 assert_no_crash agent
-rc=$(wait_exit agent 1)
-[ "$rc" -eq 0 ] || e2e_fail "the agent ended with exit code $rc after the session ended, not 0"
-# Whatever the agent logs when the session ends comes after the untouched start line.
-read_bytes log_after "$session_log"
-[[ $log_after == "$log_before"* ]] ||
-  e2e_fail "Session.log lost its start line: $(cat -A "$session_log")"
+
+if has_ended agent; then
+  e2e_say "the agent left its loop before the cancel arrived"
+else
+  e2e_say "the cancel kept the agent running; a logoff query must still end it"
+  assert_one_window Idlewick 0
+  send_message Idlewick 0x11 0 0x80000000 >/dev/null || e2e_fail "the agent no longer answers"
+  has_agent_line "QUERYENDSESSION_LOGOFF: 0 2147483648" ||
+    e2e_fail "the agent did not log the logoff query: $(agent_lines)"
+fi
+rc=$(wait_exit agent 30)
+[ "$rc" -eq 0 ] || e2e_fail "the agent ended with exit code $rc, not 0"
+assert_no_crash agent

@@ -131,10 +131,11 @@ test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' session_boot
 # What Wine prints on a program's stderr when the program faults (see assert_no_crash).
 readonly fault_pattern='Unhandled|err:seh'
 
-# e2e_begin 64|32: a fresh prefix for this test, the agent and the helpers installed in it.
+# e2e_begin 64|32 [NAME]: a fresh prefix for this test, the agent and the helpers installed in
+# it. NAME tells apart the runs of one script (default: the script's name).
 e2e_begin() {
   local bits=$1
-  test_name=$(basename "$0" .sh)
+  test_name=${2:-$(basename "$0" .sh)}
   test_dir=$e2e_work/tests/$test_name
   e2e_say "test $test_name: begins"
   local template
@@ -414,6 +415,14 @@ schtasks_running() {
 
 schtasks_settled() { ! schtasks_running; }
 
+# The agent refreshes its task on a worker thread, so its two calls may come after its event
+# window: true once both are recorded (by the system folder's stand-in, or by the trap beside
+# the agent) and no schtasks.exe runs any more.
+schtasks_recorded() {
+  [ $(($(complete_lines "$schtasks_calls") + $(complete_lines "$schtasks_trap_calls"))) -ge 2 ] &&
+    schtasks_settled
+}
+
 # visible_x_windows TITLE: ids of the mapped X windows titled exactly TITLE that belong to this
 # test's Wine session (other tests may show windows with the same title on the display).
 visible_x_windows() {
@@ -459,8 +468,39 @@ summary_value() {
 
 local_now() { date '+%Y-%m-%d %H:%M:%S'; }
 
+# agent_lines: the texts of Session.log's lines after the last settings summary, without their
+# time stamps, one a line.
+agent_lines() {
+  # Spelled out for awks without interval expressions.
+  local stamp='^[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9] '
+  tr -d '\r' <"$session_log" | awk -v stamp="$stamp" '
+    $0 ~ stamp && substr($0, 21, 5) == "User\t" { n = 0; next }
+    $0 ~ stamp { lines[++n] = substr($0, 21) }
+    END { for (i = 1; i <= n; ++i) print lines[i] }'
+}
+
+# stamped_line TEXT: the time stamp of the last line of Session.log whose text is TEXT, as
+# seconds since 1970; fails when there is none.
+stamped_line() {
+  local stamp
+  stamp=$(tr -d '\r' <"$session_log" | awk -v text="$1" 'substr($0, 21) == text { s = substr($0, 1, 19) } END { print s }')
+  [ -n "$stamp" ] && date -d "$stamp" +%s
+}
+
+has_agent_line() { agent_lines | grep -xF -- "$1" >/dev/null; }
+
+# idle_status: the idle seconds that the log window's status line shows ("Idle: N").
+idle_status() {
+  local children
+  children=$(probe children Log) || return 1
+  awk -F'\t' 'tolower($1) == "static" && $2 ~ /^Idle: [0-9]+$/ { sub(/^Idle: /, "", $2); print $2 }' <<<"$children"
+}
+
+idle_at_least() { local n; n=$(idle_status) && [ -n "$n" ] && [ "$n" -ge "$1" ]; }
+idle_at_most() { local n; n=$(idle_status) && [ -n "$n" ] && [ "$n" -le "$1" ]; }
+
 # wait_for_agent LABEL: waits for the agent's hidden event window. The agent makes it after its
-# schtasks starts, its start line and its settings summary, just before its message loop.
+# start line and its settings summary, just before its message loop.
 wait_for_agent() { poll 60 "$1's event window" probe window Idlewick; }
 
 # start_agent_logged LABEL ARGUMENTS...: starts an agent, waits until it is in its message loop,

@@ -6,9 +6,10 @@ source "$here/lib.sh"
 e2e_begin 64
 
 start_agent first
-# Once the event window exists the first agent has started all its calls and written its line.
+# Once the event window exists the first agent has written its line; its task calls come from
+# a worker and may follow.
 wait_for_agent first
-poll 30 "the first agent's schtasks calls to end" schtasks_settled
+poll 30 "the first agent's two schtasks calls" schtasks_recorded
 has_lines "$session_log" 1 || e2e_fail "the first agent wrote no start line"
 has_lines "$schtasks_calls" 2 || e2e_fail "the first agent did not start schtasks.exe twice"
 read_bytes log_before "$session_log"

@@ -9,10 +9,8 @@ source "$here/lib.sh"
 e2e_begin 64
 
 start_agent agent
-# The agent starts both calls before it makes its event window; once that window exists and
-# no call runs any more, the record is complete.
 wait_for_agent agent
-poll 30 "the schtasks calls to end" schtasks_settled
+poll 30 "the two schtasks calls" schtasks_recorded
 
 # The create starts only once the delete has ended, so that it cannot delete the new task.
 expected=$(cat <<EXPECTED

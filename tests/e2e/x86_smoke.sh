@@ -13,7 +13,7 @@ machine=$(od -An -t x2 -j $((pe_offset + 4)) -N 2 "$agent_dir/idlewick.exe" | tr
 
 start_agent_logged agent
 assert_one_window Idlewick 0
-poll 30 "the schtasks calls to end" schtasks_settled
+poll 30 "the two schtasks calls" schtasks_recorded
 [ -f "$schtasks_trap_calls" ] &&
   e2e_fail "schtasks.exe was started through the search order, from the agent's folder"
 [ "$(complete_lines "$schtasks_calls")" -eq 2 ] ||

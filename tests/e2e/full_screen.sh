@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# With IgnoreFullScreen on, a window in front whose client area covers the monitor counts as
+# activity: a Message level of one minute does not fire while it stays, and the idle time stays
+# at zero. Once the window is gone, the idle time grows again.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_begin 64
+
+printf '[IdleActions]\r\nIgnoreFullScreen=1\r\nEnableIdleActions=1\r\nIdleTime1=1\r\nIdleAction1=1\r\n' \
+  >"$agent_dir/Idlewick2.ini"
+start_agent_logged agent /log
+poll 30 "the Log window" probe window Log
+# The log window came to the front; the full-screen window takes it over.
+start_fullscreen
+held_from=$(date +%s)
+poll 10 "the first idle time in the status line" idle_at_most 1
+
+while [ $(($(date +%s) - held_from)) -lt 75 ]; do
+  idle_at_most 1 || e2e_fail "the idle time grew to $(idle_status) s behind a full-screen window"
+  sleep 5
+done
+agent_lines | grep '^Idle Action' >&2 &&
+  e2e_fail "an idle level fired while a full-screen window was in front"
+
+probe close "$fullscreen_title" >/dev/null
+poll 20 "the idle time to grow without the full-screen window" idle_at_least 3
+assert_running agent
+assert_no_crash agent

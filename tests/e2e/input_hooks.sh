@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Input played with SendInput reaches the agent's low-level hooks, marked injected. With
+# IncludeInjectedInput off, none of it counts except touch and pen input (its signature in the
+# extra information); with it on, key releases, moves to a new place, button releases and the
+# wheel count, and presses, lone Shift keys, the horizontal wheel and moves without a change of
+# place do not. The idle seconds are read from the log window's status line. No input of any
+# kind makes the hook watchdog think the hooks are gone.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+e2e_begin 64
+
+configure() {
+  printf '[IdleActions]\r\nIncludeInjectedInput=%s\r\n' "$1" >"$agent_dir/Idlewick2.ini"
+}
+
+# still_idle EVENT...: the events do not reset the idle time.
+still_idle() {
+  poll 20 "an idle time of 3 s" idle_at_least 3
+  local before
+  before=$(idle_status)
+  send_input "$@"
+  poll 10 "the idle time to pass $((before + 1)) s after \"$*\"" idle_at_least $((before + 2))
+}
+
+# counts EVENT...: the events reset the idle time.
+counts() {
+  poll 20 "an idle time of 3 s" idle_at_least 3
+  send_input "$@"
+  poll 5 "\"$*\" to reset the idle time" idle_at_most 1
+}
+
+# --- injected input not included ----------------------------------------------------------
+configure 0
+start_agent_logged agent /log
+poll 30 "the Log window" probe window Log
+[ "$(summary_value "$session_log" IncludeInjectedInput)" = 0 ] || e2e_fail "the INI was not read"
+
+still_idle key:0x41:down key:0x41:up button:left:down button:left:up wheel:120 moveby:40:30
+counts extra:0xFF515780 moveby:-20:10      # touch: counts though injected
+counts extra:0xFF515700 button:left:up     # pen, the bare signature
+still_idle extra:0xFF515600 moveby:5:5     # almost the signature is not touch
+
+# --- injected input included ----------------------------------------------------------------
+assert_running agent
+assert_no_crash agent
+end_wine_session "$WINEPREFIX"
+boot_wine_session
+configure 1
+rm "$session_log"  # the second start is checked like the first
+start_agent_logged agent /log
+poll 30 "the Log window" probe window Log
+
+still_idle key:0x41:down key:0xA0:down key:0xA0:up key:0xA1:up key:0xA2:up key:0xA4:up
+still_idle button:left:down button:right:down button:middle:down button:x1:up hwheel:120
+still_idle moveby:0:0
+counts key:0x41:up
+counts key:0x5B:up           # the Windows key
+counts moveby:30:-20
+counts button:right:up
+counts button:middle:up
+counts wheel:-120
+
+assert_running agent
+assert_no_crash agent
+if grep -F "Input hooks reinstalled" "$session_log" >/dev/null; then
+  e2e_fail "the hook watchdog raised a false alarm: $(grep -F "Input hooks reinstalled" "$session_log")"
+fi
