@@ -1,5 +1,5 @@
-// Functions that older Windows versions lack are looked up by name at the moment of use; the
-// DLL is released again when the lookup goes out of scope.
+// Functions that older Windows versions lack are looked up by name at the moment of use, in the
+// system folder's DLL; the DLL is released again when the lookup goes out of scope.
 #pragma once
 
 #include <windows.h>
@@ -8,10 +8,21 @@
 
 namespace idlewick::win32 {
 
+// Loads a DLL from the system folder by its full path: a bare name would be looked for in the
+// program's folder and the current folder first, where anyone could plant a DLL of that name.
+inline HMODULE LoadSystemLibrary(const wchar_t* dll) {
+    wchar_t path[MAX_PATH];
+    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+    if (length == 0 || length + 1 + lstrlenW(dll) >= MAX_PATH) return nullptr;
+    path[length] = L'\\';
+    lstrcpyW(path + length + 1, dll);
+    return LoadLibraryW(path);
+}
+
 template <typename Function>
 class DynamicFunction {
 public:
-    DynamicFunction(const wchar_t* dll, const char* name) : module_(LoadLibraryW(dll)) {
+    DynamicFunction(const wchar_t* dll, const char* name) : module_(LoadSystemLibrary(dll)) {
         if (module_) {
             function_ = reinterpret_cast<Function*>(
                 reinterpret_cast<void*>(GetProcAddress(module_.get(), name)));
