@@ -124,11 +124,19 @@ TEST_F(AgentLifecycle, FailingSystemCallsDoNotStopTheStartUp) {
     EXPECT_EQ(sim::CallsNamed("StopEventTimer").size(), 1u);
 }
 
-// The loop ends only once QuitRequested is up and every busy flag is down again.
-class MainLoopBusyFlag : public SimTest, public ::testing::WithParamInterface<std::atomic<int>*> {};
+// The loop ends only once QuitRequested is up and every busy flag is down again. The flags are
+// named, so that the cases' names stay the same from build to build.
+class MainLoopBusyFlag : public SimTest, public ::testing::WithParamInterface<std::string> {
+protected:
+    std::atomic<int>* Flag() const {
+        if (GetParam() == "LogoffTasksBusy") return &LogoffTasksBusy;
+        if (GetParam() == "CleanupBusy") return &CleanupBusy;
+        return &UserEventLogBusy;
+    }
+};
 
 TEST_P(MainLoopBusyFlag, LoopWaitsForTheWorker) {
-    std::atomic<int>* busy = GetParam();
+    std::atomic<int>* busy = Flag();
     sim::At(100, [busy] {
         *busy = 1;
         QuitRequested = 1;
@@ -142,12 +150,9 @@ TEST_P(MainLoopBusyFlag, LoopWaitsForTheWorker) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFlag, MainLoopBusyFlag,
-                         ::testing::Values(&LogoffTasksBusy, &CleanupBusy, &UserEventLogBusy),
-                         [](const ::testing::TestParamInfo<std::atomic<int>*>& info) {
-                             // Stable names: the flag, not its address.
-                             return std::string(info.param == &LogoffTasksBusy ? "LogoffTasksBusy"
-                                                : info.param == &CleanupBusy   ? "CleanupBusy"
-                                                                               : "UserEventLogBusy");
+                         ::testing::Values("LogoffTasksBusy", "CleanupBusy", "UserEventLogBusy"),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             return info.param;
                          });
 
 TEST_F(AgentLifecycle, CancelledEndKeepsTheLoopRunning) {
