@@ -5,13 +5,9 @@
 
 static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_TIMER:
-            return 0;
-        case WM_DESTROY:
-            PostQuitMessage(0);
-            return 0;
-        default:
-            return DefWindowProcW(window, message, wParam, lParam);
+        case WM_TIMER: return 0;
+        case WM_DESTROY: PostQuitMessage(0); return 0;
+        default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
 
@@ -24,8 +20,9 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR commandLine, i
     windowClass.hInstance = instance;
     windowClass.lpszClassName = L"IdlewickIdleBaseline";
     if (RegisterClassW(&windowClass) == 0) return 1;
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Idle baseline", WS_OVERLAPPEDWINDOW,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, NULL, NULL, instance, NULL);
+    HWND window =
+        CreateWindowExW(0, windowClass.lpszClassName, L"Idle baseline", WS_OVERLAPPEDWINDOW,
+                        CW_USEDEFAULT, CW_USEDEFAULT, 100, 100, NULL, NULL, instance, NULL);
     if (window == NULL) return 1;
     if (SetTimer(window, 1, 1000, NULL) == 0) return 1;
     MSG message;

@@ -25,7 +25,7 @@ constexpr uint32_t kKeyDown = 0x100;
 constexpr uint32_t kKeyUp = 0x101;
 constexpr uint32_t kKeyA = 0x41;
 constexpr uint32_t kLeftShift = 0xA0;
-constexpr uint32_t kKeyReleased = 0x80;       // set on every key-up record
+constexpr uint32_t kKeyReleased = 0x80;  // set on every key-up record
 constexpr uint32_t kKeyInjected = 0x10;
 constexpr uint32_t kMouseMove = 0x200;
 constexpr uint32_t kLeftButtonDown = 0x201;
@@ -60,7 +60,10 @@ const MouseCase kMouseCases[] = {
     {"move_same_position", kMouseMove, {100, 100, 0, 0, 0, 0}, false, false},
     {"left_button_up", kLeftButtonUp, {100, 100, 0, 0, 0, 0}, false, true},
     {"left_button_down", kLeftButtonDown, {100, 100, 0, 0, 0, 0}, false, false},
-    {"move_injected_no_touch_signature", kMouseMove, {100, 100, 0, kMouseInjected, 0, 0}, true,
+    {"move_injected_no_touch_signature",
+     kMouseMove,
+     {100, 100, 0, kMouseInjected, 0, 0},
+     true,
      false},
 };
 
@@ -96,7 +99,8 @@ void Run(benchmark::State& state, const Case& c) {
         benchmark::ClobberMemory();
     }
     std::string label = counted ? "counted" : "not counted";
-    if (counted != c.counts) label += c.counts ? " (expected: counted)" : " (expected: not counted)";
+    if (counted != c.counts)
+        label += c.counts ? " (expected: counted)" : " (expected: not counted)";
     state.SetLabel(label);
 }
 

@@ -42,8 +42,7 @@ void MouseHookProcedure(int code, uint32_t message, const platform::MouseEvent& 
     NoteHookEvent();
     if (code < 0) return;
     const bool touch = (event.extraInfo & input::TouchSignatureMask) == input::TouchSignature;
-    if (Settings.IncludeInjectedInput == 0 && (event.flags & input::MouseInjected) != 0 &&
-        !touch) {
+    if (Settings.IncludeInjectedInput == 0 && (event.flags & input::MouseInjected) != 0 && !touch) {
         return;
     }
     if (!SessionActive()) return;

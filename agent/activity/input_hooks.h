@@ -11,8 +11,8 @@ namespace idlewick {
 
 // Messages and flags of the low-level hook records.
 namespace input {
-constexpr uint32_t KeyUp = 0x101;     // WM_KEYUP
-constexpr uint32_t SysKeyUp = 0x105;  // WM_SYSKEYUP
+constexpr uint32_t KeyUp = 0x101;         // WM_KEYUP
+constexpr uint32_t SysKeyUp = 0x105;      // WM_SYSKEYUP
 constexpr uint32_t KeyInjected = 0x10;    // LLKHF_INJECTED
 constexpr uint32_t MouseInjected = 0x01;  // LLMHF_INJECTED
 constexpr uint32_t MouseMove = 0x200;

@@ -6,7 +6,7 @@ namespace idlewick {
 
 namespace {
 
-// Set once by the start-up, before any worker thread exists, and only read afterwards.
+// Set once by the start-up, before any worker that reads the clock starts; only read afterwards.
 int64_t frequency = 0;  // counts per second; 0 when the system has no counter
 int64_t origin = 0;
 

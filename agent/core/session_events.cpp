@@ -93,8 +93,7 @@ void OnQueryEndSession(const platform::WindowMessage& m) {
             }
         } else {
             LogLine(L"Restart or Shutdown");
-            if (PendingOperation != operation::Shutdown &&
-                PendingOperation != operation::Restart) {
+            if (PendingOperation != operation::Shutdown && PendingOperation != operation::Restart) {
                 RecordUserEvent(L"RestartOrShutdown (User)");
                 StartLogoffTasks(0);
             }

@@ -11,10 +11,10 @@
 namespace idlewick {
 
 namespace message {
-constexpr uint32_t QueryEndSession = 0x11;   // WM_QUERYENDSESSION
-constexpr uint32_t EndSession = 0x16;        // WM_ENDSESSION
-constexpr uint32_t PowerBroadcast = 0x218;   // WM_POWERBROADCAST
-constexpr uint32_t SessionChange = 0x2B1;    // WM_WTSSESSION_CHANGE
+constexpr uint32_t QueryEndSession = 0x11;  // WM_QUERYENDSESSION
+constexpr uint32_t EndSession = 0x16;       // WM_ENDSESSION
+constexpr uint32_t PowerBroadcast = 0x218;  // WM_POWERBROADCAST
+constexpr uint32_t SessionChange = 0x2B1;   // WM_WTSSESSION_CHANGE
 }  // namespace message
 
 namespace session_change {

@@ -342,8 +342,10 @@ send_message() { probe send "$@"; }
 # moves the display's pointer, which every test of the run shares, over other tests' windows:
 # so mouse moves are for tests whose agent runs, and the test fails if the pointer moved.
 send_input() {
-  timeout 60 wine "$input_win" "$@" 2>>"$test_dir/input.err" ||
-    e2e_fail "SendInput did not play \"$*\": $(tail -n 1 "$test_dir/input.err")"
+  local rc=0
+  timeout 60 wine "$input_win" "$@" 2>>"$test_dir/input.err" || rc=$?
+  [ "$rc" -eq 0 ] ||
+    e2e_fail "SendInput did not play \"$*\" (exit code $rc): $(tail -n 1 "$test_dir/input.err")"
   if ! pointer_in_corner; then
     # Back to its corner, so that the tests after this one do not fail for it as well.
     xdotool mousemove "${pointer_corner[@]}"

@@ -106,11 +106,10 @@ TEST_F(AgentLifecycle, AboutBoxEndsTheAgentBeforeItLogsOrOpensWindows) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].detail, std::wstring(kAboutTitle) + L"|" + kAboutCredit);
     EXPECT_EQ(StepCalls(),
-              (std::vector<std::string>{"DeclareProcessDpiAware", "SetDefaultControlFont",
-                                        "ClaimInstanceMutex", "StartWorkerThread",
-                                        "StartHiddenProcess", "StartHiddenProcess",
-                                        "SetWorkingFolder", "ShowMessageBox",
-                                        "WaitForWorkerThreads"}));
+              (std::vector<std::string>{
+                  "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
+                  "StartWorkerThread", "StartHiddenProcess", "StartHiddenProcess",
+                  "SetWorkingFolder", "ShowMessageBox", "WaitForWorkerThreads"}));
 }
 
 TEST_F(AgentLifecycle, FailingSystemCallsDoNotStopTheStartUp) {
@@ -145,8 +144,7 @@ TEST_P(MainLoopBusyFlag, LoopWaitsForTheWorker) {
     EXPECT_EQ(RunAgent(), 0);
     const auto stops = sim::CallsNamed("StopEventTimer");
     ASSERT_EQ(stops.size(), 1u);
-    EXPECT_GE(stops[0].atMs, 2500);
-    EXPECT_LE(stops[0].atMs, 2510);  // noticed within one 10 ms wait
+    EXPECT_EQ(stops[0].atMs, 2500);  // noticed as soon as the flag drops
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFlag, MainLoopBusyFlag,

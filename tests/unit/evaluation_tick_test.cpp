@@ -37,9 +37,8 @@ TEST(EvaluationTick, IdleSecondsRoundHalvesAwayFromZero) {
 using EvaluationTickRun = SimTest;
 
 int CountTexts(const std::vector<std::string>& texts, std::string_view prefix) {
-    return static_cast<int>(std::count_if(texts.begin(), texts.end(), [prefix](const auto& t) {
-        return t.rfind(prefix, 0) == 0;
-    }));
+    return static_cast<int>(std::count_if(
+        texts.begin(), texts.end(), [prefix](const auto& t) { return t.rfind(prefix, 0) == 0; }));
 }
 
 TEST_F(EvaluationTickRun, LongIdleLineAndSettingsReloadRunOnTheirTicks) {
@@ -50,10 +49,9 @@ TEST_F(EvaluationTickRun, LongIdleLineAndSettingsReloadRunOnTheirTicks) {
         if (line.find(" Idle for ") == 8 || line.find(" User\t") == 8) lines.push_back(line);
     }
     // Exactly five idle minutes at tick 300 are not yet worth a line.
-    EXPECT_EQ(lines, (std::vector<std::string>{"08:30:00 User\tjdoe (DESK-042)",
-                                               "08:40:00 Idle for 600 seconds",
-                                               "08:45:00 Idle for 900 seconds",
-                                               "08:46:00 User\tjdoe (DESK-042)"}));
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "08:30:00 User\tjdoe (DESK-042)", "08:40:00 Idle for 600 seconds",
+                         "08:45:00 Idle for 900 seconds", "08:46:00 User\tjdoe (DESK-042)"}));
     EXPECT_EQ(TickCount, 961);
 }
 

@@ -101,8 +101,7 @@ TEST_F(IdleScheduler, EveryActionLogsItsLineAndSetsItsOperation) {
 TEST_F(IdleScheduler, UnknownActionIsConsumedAndTheNextLevelStillFires) {
     Level(0, 1, 10);
     Level(1, 2, Lock);
-    EXPECT_EQ(IdleActionsUntil(150'000),
-              std::vector<std::string>{"08:32:01 Idle Action 2: Lock"});
+    EXPECT_EQ(IdleActionsUntil(150'000), std::vector<std::string>{"08:32:01 Idle Action 2: Lock"});
 }
 
 TEST_F(IdleScheduler, EmptyOrHalfSetSlotStopsLaterLevels) {
@@ -162,14 +161,21 @@ TEST_F(IdleScheduler, PeriodEdgesAreStrictAndCrossMidnight) {
     };
     const int64_t h = 3600;
     const std::vector<Case> cases = {
-        {8 * h, 17 * h, 8, 0, 0, false},   {8 * h, 17 * h, 8, 0, 59, false},
-        {8 * h, 17 * h, 8, 1, 0, true},    {8 * h, 17 * h, 16, 59, 59, true},
-        {8 * h, 17 * h, 17, 0, 0, false},  {8 * h, 17 * h, 3, 0, 0, false},
-        {22 * h, 30 * h, 23, 0, 0, true},  {22 * h, 30 * h, 3, 0, 0, true},
-        {22 * h, 30 * h, 12, 0, 0, false}, {22 * h, 30 * h, 22, 0, 0, false},
-        {22 * h, 30 * h, 6, 0, 0, false},  {22 * h, 30 * h, 5, 59, 0, true},
-        {0, 0, 12, 0, 0, true},            {-5, 0, 0, 0, 0, true},
-        {8 * h, 0, 12, 0, 0, false},       // an end of 0 with a start: never in the period
+        {8 * h, 17 * h, 8, 0, 0, false},
+        {8 * h, 17 * h, 8, 0, 59, false},
+        {8 * h, 17 * h, 8, 1, 0, true},
+        {8 * h, 17 * h, 16, 59, 59, true},
+        {8 * h, 17 * h, 17, 0, 0, false},
+        {8 * h, 17 * h, 3, 0, 0, false},
+        {22 * h, 30 * h, 23, 0, 0, true},
+        {22 * h, 30 * h, 3, 0, 0, true},
+        {22 * h, 30 * h, 12, 0, 0, false},
+        {22 * h, 30 * h, 22, 0, 0, false},
+        {22 * h, 30 * h, 6, 0, 0, false},
+        {22 * h, 30 * h, 5, 59, 0, true},
+        {0, 0, 12, 0, 0, true},
+        {-5, 0, 0, 0, 0, true},
+        {8 * h, 0, 12, 0, 0, false},  // an end of 0 with a start: never in the period
     };
     for (const Case& c : cases) {
         Settings.StartTime = c.start;
@@ -270,8 +276,9 @@ TEST_F(FullScreen, TheDesktopNeverCounts) {
     // The shell's window and, as under Wine with nothing in front, the desktop window itself,
     // both exactly the size of the monitor.
     sim::AddWindow(0x10010, L"#32769", {0, 0, 1920, 1080});
-    for (const platform::WindowHandle front : {platform::WindowHandle{0}, platform::WindowHandle{0x10020},
-                                               platform::WindowHandle{0x10010}}) {
+    for (const platform::WindowHandle front :
+         {platform::WindowHandle{0}, platform::WindowHandle{0x10020},
+          platform::WindowHandle{0x10010}}) {
         sim::SetForegroundWindow(front);
         EXPECT_FALSE(IsFullScreen(0)) << front;
     }

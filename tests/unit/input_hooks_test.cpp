@@ -25,6 +25,8 @@ struct InputCase {
 
 constexpr uint32_t kKeyDown = 0x100, kKeyUp = 0x101, kSysKeyDown = 0x104, kSysKeyUp = 0x105;
 
+// Kept one case to a paragraph, which reads better than one field to a line.
+// clang-format off
 const std::vector<InputCase> kInputCases = {
     {.name = "key release", .mouse = false, .message = kKeyUp, .counts = true},
     {.name = "system key release", .mouse = false, .message = kSysKeyUp, .counts = true},
@@ -81,6 +83,7 @@ const std::vector<InputCase> kInputCases = {
     {.name = "release while disconnected", .mouse = true, .message = 0x202,
      .disconnected = true},
 };
+// clang-format on
 
 TEST_F(InputHooks, CountingRules) {
     for (const InputCase& c : kInputCases) {
@@ -163,7 +166,8 @@ TEST_F(InputHooks, WatchdogReinstallsHooksTheSystemRemoved) {
     });
     RunAgent();
     const auto lines = LoggedLines();
-    const auto reinstalled = std::find(lines.begin(), lines.end(), std::string("08:30:12 ") + kReinstalled);
+    const auto reinstalled =
+        std::find(lines.begin(), lines.end(), std::string("08:30:12 ") + kReinstalled);
     EXPECT_NE(reinstalled, lines.end()) << ::testing::PrintToString(lines);
     EXPECT_EQ(CountOf(LoggedTexts(), kReinstalled), 1);
     // Input counts again from then on: the last key release at 19 950 ms reset the clock.

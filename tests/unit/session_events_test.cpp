@@ -30,9 +30,8 @@ struct MessageCase {
 };
 
 std::vector<std::string> EffectCalls() {
-    static const std::set<std::string> effects = {"SetShutdownBlockReason",
-                                                  "ClearShutdownBlockReason", "StartWorkerThread",
-                                                  "SleepMs"};
+    static const std::set<std::string> effects = {
+        "SetShutdownBlockReason", "ClearShutdownBlockReason", "StartWorkerThread", "SleepMs"};
     std::vector<std::string> calls;
     for (const std::string& name : sim::CallNames()) {
         if (effects.count(name) != 0) calls.push_back(name);
@@ -47,6 +46,8 @@ const std::vector<std::string> kQueryCalls = {"SetShutdownBlockReason", "StartWo
                                               "SleepMs"};
 const std::vector<std::string> kForcedQueryCalls = {"SetShutdownBlockReason", "SleepMs"};
 
+// Kept one case to a paragraph, which reads better than one field to a line.
+// clang-format off
 const std::vector<MessageCase> kMessageCases = {
     {.name = "lock", .message = 0x2B1, .wParam = 7, .lParam = 0,
      .lines = {"SESSION_CHANGE: 7 0", "Locked"}, .locked = true},
@@ -125,6 +126,7 @@ const std::vector<MessageCase> kMessageCases = {
     {.name = "other power event", .message = 0x218, .wParam = 10, .lParam = 0},
     {.name = "any other message", .message = 0x1234, .wParam = 7, .lParam = 0},
 };
+// clang-format on
 
 using SessionEvents = SimTest;
 

@@ -11,11 +11,11 @@
 #include "activity/idle_clock.h"
 #include "activity/input_hooks.h"
 #include "config/settings.h"
-#include "core/evaluation_tick.h"
-#include "core/session_events.h"
 #include "core/agent_state.h"
+#include "core/evaluation_tick.h"
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
+#include "core/session_events.h"
 #include "platform/sim/sim_control.h"
 #include "ui/display.h"
 

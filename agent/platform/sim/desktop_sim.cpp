@@ -28,7 +28,8 @@ std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect) {
     std::optional<ScreenRect> best;
     int64_t bestArea = 0;
     for (const ScreenRect& monitor : sim::TheState().monitors) {
-        const int64_t width = std::min(rect.right, monitor.right) - std::max(rect.left, monitor.left);
+        const int64_t width =
+            std::min(rect.right, monitor.right) - std::max(rect.left, monitor.left);
         const int64_t height =
             std::min(rect.bottom, monitor.bottom) - std::max(rect.top, monitor.top);
         if (width > 0 && height > 0 && width * height > bestArea) {

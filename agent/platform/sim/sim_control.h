@@ -103,8 +103,8 @@ std::optional<platform::MessageReply> SendToEventWindow(uint32_t message, uintpt
 // --- input: the system sees each event (its last-input time moves) and hands it to the hook
 // that is installed, if any; the hook code is 0 (HC_ACTION)
 void KeyEvent(uint32_t message, uint32_t virtualKey, uint32_t flags = 0, int code = 0);
-void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags = 0,
-                uintptr_t extraInfo = 0, int code = 0);
+void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags = 0, uintptr_t extraInfo = 0,
+                int code = 0);
 // The system removes both hooks without telling the agent, as Windows does with a hook that
 // answered too slowly.
 void DropHooksSilently();

@@ -4,19 +4,19 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "handles_win32.h"
+#include "platform/identity.h"
 
 namespace idlewick::win32 {
 
 // Loads a DLL from the system folder by its full path: a bare name would be looked for in the
 // program's folder and the current folder first, where anyone could plant a DLL of that name.
 inline HMODULE LoadSystemLibrary(const wchar_t* dll) {
-    wchar_t path[MAX_PATH];
-    const UINT length = GetSystemDirectoryW(path, MAX_PATH);
-    if (length == 0 || length + 1 + lstrlenW(dll) >= MAX_PATH) return nullptr;
-    path[length] = L'\\';
-    lstrcpyW(path + length + 1, dll);
-    return LoadLibraryW(path);
+    const std::wstring folder = platform::SystemFolder();
+    if (folder.empty()) return nullptr;
+    return LoadLibraryW((folder + L"\\" + dll).c_str());
 }
 
 template <typename Function>

@@ -236,8 +236,8 @@ static int SendToEach(const wchar_t *title, UINT message, WPARAM wParam) {
     const Search search = FindWindows(title);
     for (int i = 0; i < search.count; ++i) {
         DWORD_PTR ignored = 0;
-        SendMessageTimeoutW(search.found[i], message, wParam, 0, SMTO_ABORTIFHUNG,
-                            REPLY_TIMEOUT_MS, &ignored);
+        SendMessageTimeoutW(search.found[i], message, wParam, 0, SMTO_ABORTIFHUNG, REPLY_TIMEOUT_MS,
+                            &ignored);
     }
     return Found(&search);
 }
@@ -311,8 +311,8 @@ static const struct {
 } commands[] = {
     {L"window", 1, ListWindows},    {L"children", 1, Children}, {L"geometry", 1, Geometry},
     {L"client", 1, ClientOnScreen}, {L"close", 1, Close},       {L"send", 4, Send},
-    {L"style", 1, Style},           {L"sysclose", 1, SysClose},
-    {L"foreground", 0, Foreground}, {L"monitor", 0, Monitor},   {L"desktop", 0, Desktop},
+    {L"style", 1, Style},           {L"sysclose", 1, SysClose}, {L"foreground", 0, Foreground},
+    {L"monitor", 0, Monitor},       {L"desktop", 0, Desktop},
 };
 
 int wmain(int argc, wchar_t **argv) {
