@@ -64,16 +64,17 @@ TEST_F(IdleScheduler, EveryActionLogsItsLineAndSetsItsOperation) {
     struct Case {
         int64_t action;
         std::string line;  // empty: consumed silently
-        int pending;
+        // What the scheduler itself sets; nothing where the operation it calls owns the code.
+        std::optional<int> pending;
     };
     const std::vector<Case> cases = {
         {Message, "Idle Action 1: Message", operation::None},
         {Disconnect, "Idle Action 1: Disconnect", operation::Disconnect},
         {DisconnectAndStandby, "Idle Action 1: Disconnect & Standby", operation::Standby},
         {Lock, "Idle Action 1: Lock", operation::Lock},
-        {Logoff, "Idle Action 1: Logoff", operation::None},
-        {Restart, "Idle Action 1: Restart", operation::None},
-        {Shutdown, "Idle Action 1: Shutdown", operation::None},
+        {Logoff, "Idle Action 1: Logoff", std::nullopt},
+        {Restart, "Idle Action 1: Restart", std::nullopt},
+        {Shutdown, "Idle Action 1: Shutdown", std::nullopt},
         {Standby, "Idle Action 1: Standby", operation::Standby},
         {EndPrograms, "Idle Action 1: End Programs", operation::None},
         {10, "", operation::None},
@@ -87,7 +88,7 @@ TEST_F(IdleScheduler, EveryActionLogsItsLineAndSetsItsOperation) {
         SCOPED_TRACE(c.action);
         EXPECT_EQ(fired, c.line.empty() ? std::vector<std::string>{}
                                         : std::vector<std::string>{"08:31:01 " + c.line});
-        EXPECT_EQ(PendingOperation, c.pending);
+        if (c.pending) EXPECT_EQ(PendingOperation, *c.pending);
         EXPECT_EQ(CurrentLevel, 1);  // fired, even when silently
         // The action ran with the end of the session held back.
         const auto blocks = sim::CallsNamed("SetShutdownBlockReason");

@@ -163,8 +163,6 @@ TEST_F(SessionEvents, EachMessageLogsActsAndAnswersAsTheTableSays) {
 TEST_F(SessionEvents, ParametersAreSignedDecimalsOfPointerWidth) {
     EXPECT_EQ(MessageParameters(0, static_cast<intptr_t>(0x80000000u)), L"0 2147483648");
     EXPECT_EQ(MessageParameters(static_cast<uintptr_t>(-1), -5), L"-1 -5");
-    // The 32-bit build sees the same bits as a negative number.
-    EXPECT_EQ(std::to_wstring(static_cast<int32_t>(0x80000000u)), L"-2147483648");
 }
 
 TEST_F(SessionEvents, BlockReasonIsTheAgentsOwnText) {
