@@ -1,10 +1,68 @@
 #include "program_ending.h"
 
+#include "config/user_folders.h"
+#include "core/text_case.h"
+#include "platform/clock.h"
+#include "platform/desktop.h"
+#include "platform/process.h"
+
 namespace idlewick {
 
-// Both come with the ending of programs; until then nothing is closed or ended.
-void CloseTopLevelWindows() {}
+namespace {
 
-void KillProgramList(std::wstring_view) {}
+constexpr uint32_t kSysCommand = 0x112;  // WM_SYSCOMMAND
+constexpr uintptr_t kScClose = 0xF060;   // SC_CLOSE
+constexpr uint32_t kClose = 0x10;        // WM_CLOSE
+constexpr uint32_t kAbortIfHung = 0x2;   // SMTO_ABORTIFHUNG
+constexpr uint32_t kSendTimeoutMs = 100;
+constexpr uint32_t kRepeatPauseMs = 20;
+constexpr uint32_t kForcePauseMs = 200;
+
+}  // namespace
+
+std::vector<std::wstring> ProgramListFields(std::wstring_view programs) {
+    std::vector<std::wstring> fields;
+    size_t start = 0;
+    for (;;) {
+        const size_t end = programs.find(L';', start);
+        const std::wstring_view field = programs.substr(start, end - start);
+        if (!field.empty()) fields.emplace_back(field);
+        if (end == std::wstring_view::npos) return fields;
+        start = end + 1;
+    }
+}
+
+void KillProgramList(std::wstring_view programs) {
+    // taskkill.exe of the system folder only: a bare name would be looked for in the program's
+    // folder and the current folder first.
+    const std::wstring taskkill = SystemProgramPath(L"taskkill.exe");
+    if (taskkill.empty()) return;
+    for (const std::wstring& program : ProgramListFields(programs)) {
+        platform::StartHiddenProcess(taskkill, L" /im " + program);
+        platform::SleepMs(kForcePauseMs);
+        platform::StartHiddenProcess(taskkill, L" /f /im " + program);
+    }
+}
+
+bool IsExcludedWindowTitle(std::wstring_view title) {
+    const std::wstring lower = AsciiLower(title);
+    return lower.empty() || lower == L"program manager" || lower == L"start" ||
+           lower == L"windows shell experience host";
+}
+
+void CloseTopLevelWindows() {
+    for (const platform::WindowHandle window : platform::TopLevelWindows()) {
+        if (!platform::IsWindowShown(window)) continue;
+        if (IsExcludedWindowTitle(platform::WindowTitle(window))) continue;
+        // The agent's own windows answer on its main thread, and are never closed.
+        if (platform::IsOwnWindow(window)) continue;
+        platform::SendWindowMessage(window, kSysCommand, kScClose, 0, kAbortIfHung, kSendTimeoutMs);
+        if (!platform::IsWindowShown(window)) continue;
+        // Still there: ask twice more, by the queue, and go on without waiting.
+        platform::SleepMs(kRepeatPauseMs);
+        platform::PostWindowMessage(window, kSysCommand, kScClose, 0);
+        platform::PostWindowMessage(window, kClose, 0, 0);
+    }
+}
 
 }  // namespace idlewick

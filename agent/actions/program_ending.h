@@ -1,13 +1,22 @@
 // Ending the user's programs: asking every window to close, and ending named programs.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace idlewick {
 
-// Asks every visible top-level window of the session to close.
+// Asks every visible top-level window of the session to close, as a user would from its system
+// menu, except the desktop's and the shell's own windows, untitled ones and the agent's.
 void CloseTopLevelWindows();
-// Ends the programs of a ";"-separated list of program names.
+// Ends the programs of a ";"-separated list of program image names: a polite taskkill, then a
+// forced one 200 ms later, for each name.
 void KillProgramList(std::wstring_view programs);
+
+// The non-empty fields of the list, exactly as written.
+std::vector<std::wstring> ProgramListFields(std::wstring_view programs);
+// Whether a window of this title is never asked to close.
+bool IsExcludedWindowTitle(std::wstring_view title);
 
 }  // namespace idlewick

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace idlewick::platform {
 
@@ -31,5 +32,18 @@ std::optional<ScreenRect> ClientAreaOnScreen(WindowHandle window);
 // The whole rectangle of the monitor that has the largest part of the rectangle; nothing when
 // the rectangle lies on no monitor or the monitor cannot be asked.
 std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect);
+
+// The top-level windows of the desktop, in the system's order (EnumWindows).
+std::vector<WindowHandle> TopLevelWindows();
+// The window's title, read into a buffer of 255 characters (at most 254 of them); empty when
+// it has none or cannot be asked.
+std::wstring WindowTitle(WindowHandle window);
+bool IsWindowShown(WindowHandle window);
+// Whether the window belongs to the agent's own process.
+bool IsOwnWindow(WindowHandle window);
+// SendMessageTimeoutW; the answer is not reported.
+void SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                       uint32_t flags, uint32_t timeoutMs);
+void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
 }  // namespace idlewick::platform

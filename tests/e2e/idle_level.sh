@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # A Message level of one minute fires on the first tick after a minute without counted input,
 # and counted input postpones it: input some 20 s after the start moves the level to a minute
-# after that input. The agent logs "Idle Action 1: Message".
+# after that input. The agent logs "Idle Action 1: Message". An End Programs level at the same
+# minute fires on the next tick and runs the system folder's taskkill.exe twice for each name
+# of IdleEndPrograms, politely and then forced, with the names exactly as written.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
 
-printf '[IdleActions]\r\nIncludeInjectedInput=1\r\nEnableIdleActions=1\r\nIdleTime1=1\r\nIdleAction1=1\r\n' \
+printf '%s\r\n' '[IdleActions]' IncludeInjectedInput=1 EnableIdleActions=1 IdleTime1=1 \
+  IdleAction1=1 IdleTime2=1 IdleAction2=9 'IdleEndPrograms=notepad.exe;;my app.exe;' \
   >"$agent_dir/Idlewick2.ini"
 start_agent_logged agent
 [ "$(summary_value "$session_log" IdleTime1)" = 60000 ] || e2e_fail "the INI was not read"
@@ -24,7 +27,19 @@ e2e_say "the level fired $((fired - input_at)) s after the input"
 # seconds allow up to two seconds more.
 [ "$fired" -ge $((input_at + 59)) ] && [ "$fired" -le $((input_at + 62)) ] ||
   e2e_fail "the level fired $((fired - input_at)) s after the input, not 60 to 62 s"
-[ "$(agent_lines | grep -c '^Idle Action')" -eq 1 ] ||
-  e2e_fail "more than one idle level fired: $(agent_lines)"
+poll 10 "the second idle level" has_agent_line "Idle Action 2: End Programs"
+[ "$(agent_lines | grep '^Idle Action')" = $'Idle Action 1: Message\nIdle Action 2: End Programs' ] ||
+  e2e_fail "the idle levels did not fire once each, in order: $(agent_lines)"
+[ "$(stamped_line "Idle Action 2: End Programs")" -le $((fired + 2)) ] ||
+  e2e_fail "the End Programs level did not follow on the next tick"
+
+# The polite and the forced request for each name; nothing for the empty fields.
+expected=$' /im notepad.exe\n /f /im notepad.exe\n /im my app.exe\n /f /im my app.exe'
+poll 10 "the four taskkill calls" has_lines "$taskkill_calls" 4
+actual=$(cat "$taskkill_calls")
+[ "$actual" = "$expected" ] || {
+  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
+  e2e_fail "the taskkill parameter strings differ (diff above: < expected, > actual)"
+}
 assert_running agent
 assert_no_crash agent

@@ -14,10 +14,10 @@ set -euo pipefail
 e2e_work=${IDLEWICK_E2E_WORK:?"run the end-to-end tests through ctest (label e2e)"}
 
 # Mono and Gecko would otherwise offer to install themselves; winemenubuilder would write
-# menu entries into the host's home folder. HACK: Wine runs its builtin schtasks.exe for
-# system32's file even when a different program has replaced it there; "n" runs the
-# replacement, the recorder (see e2e_begin).
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;schtasks.exe=n"
+# menu entries into the host's home folder. HACK: Wine runs its builtin schtasks.exe and
+# taskkill.exe for system32's files even when a different program has replaced them there;
+# "n" runs the replacements, the recorders (see e2e_begin).
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d;schtasks.exe,taskkill.exe=n"
 export WINEDEBUG=${E2E_WINEDEBUG:--all}
 unset WINESERVER WINELOADER WINEARCH
 
@@ -126,7 +126,8 @@ end_wine_session() {
 # --- one test's prefix and session -----------------------------------------------------------
 
 declare -a e2e_background=()
-test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' session_booted=0
+test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' taskkill_calls=''
+session_booted=0
 
 # What Wine prints on a program's stderr when the program faults (see assert_no_crash).
 readonly fault_pattern='Unhandled|err:seh'
@@ -187,9 +188,12 @@ e2e_begin() {
   # parameter string to schtasks.calls beside itself. The prefix's file is a hard link into the
   # template, so it is removed first, never written through.
   local system32=$WINEPREFIX/drive_c/windows/system32
-  rm -f "$system32/schtasks.exe"
+  rm -f "$system32/schtasks.exe" "$system32/taskkill.exe"
   cp "$helpers/recorder.exe" "$system32/schtasks.exe"
   schtasks_calls=$system32/schtasks.calls
+  # taskkill.exe the same way: what the agent asks to end is recorded, nothing is ended.
+  cp "$helpers/recorder.exe" "$system32/taskkill.exe"
+  taskkill_calls=$system32/taskkill.calls
   # A second recorder beside the agent is a trap: the search order for a bare program name
   # looks in the program's own folder first, so a record here means the agent used it.
   cp "$helpers/recorder.exe" "$agent_dir/schtasks.exe"

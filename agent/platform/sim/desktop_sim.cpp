@@ -40,4 +40,58 @@ std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect) {
     return best;
 }
 
+std::vector<WindowHandle> TopLevelWindows() {
+    std::vector<WindowHandle> windows;
+    for (const auto& [handle, window] : sim::TheState().windows) windows.push_back(handle);
+    return windows;
+}
+
+namespace {
+
+const sim::SimWindow* Find(WindowHandle window) {
+    const auto& windows = sim::TheState().windows;
+    const auto found = windows.find(window);
+    return found == windows.end() ? nullptr : &found->second;
+}
+
+std::wstring MessageText(WindowHandle window, uint32_t message, uintptr_t wParam) {
+    return std::to_wstring(window) + L" " + std::to_wstring(message) + L" " +
+           std::to_wstring(wParam);
+}
+
+}  // namespace
+
+std::wstring WindowTitle(WindowHandle window) {
+    const sim::SimWindow* found = Find(window);
+    return found == nullptr ? std::wstring() : found->title.substr(0, 254);
+}
+
+bool IsWindowShown(WindowHandle window) {
+    const sim::SimWindow* found = Find(window);
+    return found != nullptr && found->visible;
+}
+
+bool IsOwnWindow(WindowHandle window) {
+    const sim::SimWindow* found = Find(window);
+    return found != nullptr && found->own;
+}
+
+void SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t,
+                       uint32_t flags, uint32_t timeoutMs) {
+    sim::Record("SendWindowMessage", MessageText(window, message, wParam) + L" " +
+                                         std::to_wstring(flags) + L" " +
+                                         std::to_wstring(timeoutMs));
+    auto& windows = sim::TheState().windows;
+    const auto found = windows.find(window);
+    // SC_CLOSE: a window that gives in hides; one that asks the user stays.
+    if (found != windows.end() && message == 0x112 && wParam == 0xF060 &&
+        found->second.closesOnRequest) {
+        found->second.visible = false;
+    }
+}
+
+void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t) {
+    sim::Record("PostWindowMessage", MessageText(window, message, wParam));
+}
+
 }  // namespace idlewick::platform

@@ -118,6 +118,10 @@ void SetForegroundWindow(platform::WindowHandle window);
 void SetShellWindow(platform::WindowHandle window);
 void SetDesktopWindow(platform::WindowHandle window);
 void SetMonitors(std::vector<platform::ScreenRect> monitors);
+// A top-level window as a program shows it: its title, whether it is visible, whether it is the
+// agent's own, and whether it hides when asked to close (false: it asks the user and stays).
+void AddTitledWindow(platform::WindowHandle window, std::wstring title, bool visible = true,
+                     bool own = false, bool closesOnRequest = true);
 
 // --- log window
 std::wstring LogWindowText();

@@ -106,7 +106,7 @@ void Reset() {
     s.monitors = {{0, 0, 1920, 1080}};
     s.desktopWindow = 0x10010;
     s.shellWindow = 0x10020;
-    s.windows = {{s.shellWindow, {L"Progman", {0, 0, 1920, 1080}}}};
+    s.windows = {{s.shellWindow, {L"Progman", {0, 0, 1920, 1080}, L"Program Manager"}}};
     s.foregroundWindow = s.shellWindow;
     s.logWindowText.clear();
     s.logWindowStatus.clear();
@@ -250,11 +250,21 @@ bool MouseHookInstalled() { return TheState().mouseHook != nullptr; }
 
 void AddWindow(platform::WindowHandle window, std::wstring className,
                const platform::ScreenRect& clientOnScreen) {
-    TheState().windows[window] = {std::move(className), clientOnScreen};
+    SimWindow& w = TheState().windows[window];
+    w.className = std::move(className);
+    w.clientOnScreen = clientOnScreen;
 }
 void SetForegroundWindow(platform::WindowHandle window) { TheState().foregroundWindow = window; }
 void SetShellWindow(platform::WindowHandle window) { TheState().shellWindow = window; }
 void SetDesktopWindow(platform::WindowHandle window) { TheState().desktopWindow = window; }
+void AddTitledWindow(platform::WindowHandle window, std::wstring title, bool visible, bool own,
+                     bool closesOnRequest) {
+    SimWindow& w = TheState().windows[window];
+    w.title = std::move(title);
+    w.visible = visible;
+    w.own = own;
+    w.closesOnRequest = closesOnRequest;
+}
 void SetMonitors(std::vector<platform::ScreenRect> monitors) {
     TheState().monitors = std::move(monitors);
 }

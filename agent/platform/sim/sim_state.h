@@ -34,6 +34,10 @@ struct RegistryKeyState {
 struct SimWindow {
     std::wstring className;
     platform::ScreenRect clientOnScreen;
+    std::wstring title;
+    bool visible = true;
+    bool own = false;
+    bool closesOnRequest = true;  // hides on the first SC_CLOSE; false: a prompt keeps it
 };
 
 struct State {

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/desktop.h"
 
@@ -46,6 +47,45 @@ std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect) {
     if (!GetMonitorInfoW(monitor, &info)) return std::nullopt;
     return ScreenRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
                       info.rcMonitor.bottom};
+}
+
+namespace {
+
+BOOL CALLBACK CollectWindow(HWND window, LPARAM windows) {
+    reinterpret_cast<std::vector<WindowHandle>*>(windows)->push_back(AsHandle(window));
+    return TRUE;
+}
+
+}  // namespace
+
+std::vector<WindowHandle> TopLevelWindows() {
+    std::vector<WindowHandle> windows;
+    EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
+    return windows;
+}
+
+std::wstring WindowTitle(WindowHandle window) {
+    wchar_t title[255];
+    const int length = GetWindowTextW(AsWindow(window), title, 255);
+    return length > 0 ? std::wstring(title, static_cast<size_t>(length)) : std::wstring();
+}
+
+bool IsWindowShown(WindowHandle window) { return IsWindowVisible(AsWindow(window)) != 0; }
+
+bool IsOwnWindow(WindowHandle window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(AsWindow(window), &process);
+    return process == GetCurrentProcessId();
+}
+
+void SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam,
+                       uint32_t flags, uint32_t timeoutMs) {
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutW(AsWindow(window), message, wParam, lParam, flags, timeoutMs, &ignored);
+}
+
+void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam) {
+    PostMessageW(AsWindow(window), message, wParam, lParam);
 }
 
 }  // namespace idlewick::platform

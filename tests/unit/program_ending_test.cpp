@@ -1,0 +1,94 @@
+#include <set>
+
+#include "actions/program_ending.h"
+#include "sim_fixture.h"
+
+namespace idlewick {
+namespace {
+
+TEST(ProgramList, FieldsAreTakenExactlyAsWrittenAndEmptyOnesSkipped) {
+    const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> cases = {
+        {L"", {}},
+        {L";", {}},
+        {L"notepad.exe", {L"notepad.exe"}},
+        {L"notepad.exe;;calc.exe", {L"notepad.exe", L"calc.exe"}},
+        {L"notepad.exe;", {L"notepad.exe"}},
+        {L";winword.exe", {L"winword.exe"}},
+        {L"my app.exe; Excel.EXE ", {L"my app.exe", L" Excel.EXE "}},
+    };
+    for (const auto& [list, fields] : cases) {
+        EXPECT_EQ(ProgramListFields(list), fields) << std::string(list.begin(), list.end());
+    }
+}
+
+TEST(WindowExclusions, WholeTitlesInAnyLetterCase) {
+    const std::vector<std::pair<std::wstring, bool>> cases = {
+        {L"", true},
+        {L"Program Manager", true},
+        {L"PROGRAM MANAGER", true},
+        {L"start", true},
+        {L"Start", true},
+        {L"Windows Shell Experience Host", true},
+        {L"Start menu helper", false},
+        {L"Program Manager 2", false},
+        {L" start", false},
+        {L"Untitled - Notepad", false},
+    };
+    for (const auto& [title, excluded] : cases) {
+        EXPECT_EQ(IsExcludedWindowTitle(title), excluded)
+            << std::string(title.begin(), title.end());
+    }
+}
+
+using ProgramEnding = SimTest;
+
+std::vector<std::string> Details(std::string_view name) {
+    std::vector<std::string> details;
+    for (const sim::Call& call : sim::CallsNamed(name)) {
+        details.emplace_back(call.detail.begin(), call.detail.end());
+    }
+    return details;
+}
+
+TEST_F(ProgramEnding, EachNameGetsAPoliteThenAForcedTaskkill) {
+    KillProgramList(L"notepad.exe;;my app.exe;");
+    const std::string taskkill = "C:\\Windows\\system32\\taskkill.exe";
+    EXPECT_EQ(Details("StartHiddenProcess"),
+              (std::vector<std::string>{
+                  taskkill + "  /im notepad.exe", taskkill + "  /f /im notepad.exe",
+                  taskkill + "  /im my app.exe", taskkill + "  /f /im my app.exe"}));
+    const auto starts = sim::CallsNamed("StartHiddenProcess");
+    EXPECT_EQ(starts[1].atMs - starts[0].atMs, 200);
+    EXPECT_EQ(starts[3].atMs - starts[2].atMs, 200);
+}
+
+TEST_F(ProgramEnding, NothingIsStartedWithoutTheSystemFolderOrWithoutNames) {
+    KillProgramList(L";;");
+    sim::SetSystemFolder(L"");
+    KillProgramList(L"notepad.exe");
+    EXPECT_TRUE(sim::CallsNamed("StartHiddenProcess").empty());
+}
+
+TEST_F(ProgramEnding, VisibleTitledWindowsOfOthersAreAskedToClose) {
+    sim::AddTitledWindow(0x101, L"Untitled - Notepad");
+    sim::AddTitledWindow(0x102, L"Report.docx - Editor", true, false, /*closesOnRequest=*/false);
+    sim::AddTitledWindow(0x103, L"");
+    sim::AddTitledWindow(0x104, L"PROGRAM MANAGER");
+    sim::AddTitledWindow(0x105, L"Start");
+    sim::AddTitledWindow(0x106, L"Start menu helper");
+    sim::AddTitledWindow(0x107, L"Windows Shell Experience Host");
+    sim::AddTitledWindow(0x108, L"Hidden tool", /*visible=*/false);
+    sim::AddTitledWindow(0x109, L"Log", true, /*own=*/true);
+    CloseTopLevelWindows();
+
+    const std::string send = " 274 61536 2 100";  // WM_SYSCOMMAND, SC_CLOSE, abort if hung
+    EXPECT_EQ(Details("SendWindowMessage"),
+              (std::vector<std::string>{"257" + send, "258" + send, "262" + send}));
+    // Only the window still shown after the send gets the posts, 20 ms later.
+    EXPECT_EQ(Details("PostWindowMessage"),
+              (std::vector<std::string>{"258 274 61536", "258 16 0"}));
+    EXPECT_EQ(Details("SleepMs"), std::vector<std::string>{"20"});
+}
+
+}  // namespace
+}  // namespace idlewick
