@@ -25,7 +25,7 @@ static void Note(HWND window, const char *kind) {
 static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE) {
         Note(window, "SC_CLOSE");
-        return 0;  /* stays open, as with a question to the user */
+        return 0; /* stays open, as with a question to the user */
     }
     if (message == WM_CLOSE) {
         Note(window, "WM_CLOSE");
@@ -35,8 +35,8 @@ static LRESULT CALLBACK WindowProcedure(HWND window, UINT message, WPARAM wParam
 }
 
 static void Make(const wchar_t *title, BOOL visible, int y) {
-    const HWND window = CreateWindowExW(0, L"IdlewickCloseWatch", title, WS_OVERLAPPEDWINDOW, 20,
-                                        y, 300, 100, NULL, NULL, GetModuleHandleW(NULL), NULL);
+    const HWND window = CreateWindowExW(0, L"IdlewickCloseWatch", title, WS_OVERLAPPEDWINDOW, 20, y,
+                                        300, 100, NULL, NULL, GetModuleHandleW(NULL), NULL);
     if (window != NULL && visible) ShowWindow(window, SW_SHOWNOACTIVATE);
 }
 
