@@ -38,12 +38,10 @@ assert_no_crash agent
   e2e_fail "the agent's lines are not the documented ones: $(agent_lines)"
 poll 10 "the logoff requests to be recorded" has_lines "$wineboot_calls" $((1 + force_quit))
 e2e_say "wineboot was asked for: $(tr '\n' '|' <"$wineboot_calls")"
-first=$(head -n 1 "$wineboot_calls")
-[[ $first == *--end-session* && $first != *--kill* ]] ||
-  e2e_fail "the logoff was not a plain end of the session: $first"
-if [ "$force_quit" = 1 ]; then
-  [[ $(sed -n 2p "$wineboot_calls") == *--kill* ]] ||
-    e2e_fail "ForceQuit did not repeat the logoff in forced form: $(cat "$wineboot_calls")"
-fi
-[ "$(complete_lines "$wineboot_calls")" -eq $((1 + force_quit)) ] ||
-  e2e_fail "unexpected logoff requests: $(cat "$wineboot_calls")"
+# Wine starts a wineboot for each request without waiting, so the two recorders may write in
+# either order; the order of the requests themselves is the unit tests' business.
+plain=$(grep -c -- '--end-session' "$wineboot_calls" || true)
+forced=$(grep -c -- '--kill' "$wineboot_calls" || true)
+[ "$plain" -eq 1 ] && [ "$forced" -eq "$force_quit" ] &&
+  [ "$(complete_lines "$wineboot_calls")" -eq $((1 + force_quit)) ] ||
+  e2e_fail "expected one plain logoff request$([ "$force_quit" = 1 ] && echo " and one forced"): $(cat "$wineboot_calls")"
