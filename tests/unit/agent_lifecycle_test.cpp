@@ -38,11 +38,7 @@ std::vector<std::string> StepCalls() {
                                                 "DestroyLogWindow",
                                                 "DestroyEventWindow",
                                                 "WaitForWorkerThreads"};
-    std::vector<std::string> names;
-    for (const std::string& name : sim::CallNames()) {
-        if (steps.count(name) != 0) names.push_back(name);
-    }
-    return names;
+    return CallNamesAmong(steps);
 }
 
 void QuitAt(int64_t ms) {

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "actions/program_ending.h"
 #include "sim_fixture.h"
 
@@ -42,18 +40,10 @@ TEST(WindowExclusions, WholeTitlesInAnyLetterCase) {
 
 using ProgramEnding = SimTest;
 
-std::vector<std::string> Details(std::string_view name) {
-    std::vector<std::string> details;
-    for (const sim::Call& call : sim::CallsNamed(name)) {
-        details.emplace_back(call.detail.begin(), call.detail.end());
-    }
-    return details;
-}
-
 TEST_F(ProgramEnding, EachNameGetsAPoliteThenAForcedTaskkill) {
     KillProgramList(L"notepad.exe;;my app.exe;");
     const std::string taskkill = "C:\\Windows\\system32\\taskkill.exe";
-    EXPECT_EQ(Details("StartHiddenProcess"),
+    EXPECT_EQ(CallDetails("StartHiddenProcess"),
               (std::vector<std::string>{
                   taskkill + "  /im notepad.exe", taskkill + "  /f /im notepad.exe",
                   taskkill + "  /im my app.exe", taskkill + "  /f /im my app.exe"}));
@@ -82,12 +72,12 @@ TEST_F(ProgramEnding, VisibleTitledWindowsOfOthersAreAskedToClose) {
     CloseTopLevelWindows();
 
     const std::string send = " 274 61536 2 100";  // WM_SYSCOMMAND, SC_CLOSE, abort if hung
-    EXPECT_EQ(Details("SendWindowMessage"),
+    EXPECT_EQ(CallDetails("SendWindowMessage"),
               (std::vector<std::string>{"257" + send, "258" + send, "262" + send}));
     // Only the window still shown after the send gets the posts, 20 ms later.
-    EXPECT_EQ(Details("PostWindowMessage"),
+    EXPECT_EQ(CallDetails("PostWindowMessage"),
               (std::vector<std::string>{"258 274 61536", "258 16 0"}));
-    EXPECT_EQ(Details("SleepMs"), std::vector<std::string>{"20"});
+    EXPECT_EQ(CallDetails("SleepMs"), std::vector<std::string>{"20"});
 }
 
 }  // namespace

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "core/agent_lifecycle.h"
 #include "sim_fixture.h"
 
@@ -30,13 +28,8 @@ struct MessageCase {
 };
 
 std::vector<std::string> EffectCalls() {
-    static const std::set<std::string> effects = {
-        "SetShutdownBlockReason", "ClearShutdownBlockReason", "StartWorkerThread", "SleepMs"};
-    std::vector<std::string> calls;
-    for (const std::string& name : sim::CallNames()) {
-        if (effects.count(name) != 0) calls.push_back(name);
-    }
-    return calls;
+    return CallNamesAmong(
+        {"SetShutdownBlockReason", "ClearShutdownBlockReason", "StartWorkerThread", "SleepMs"});
 }
 
 constexpr intptr_t kLogoff = static_cast<intptr_t>(0x80000000u);

@@ -1,5 +1,3 @@
-#include <set>
-
 #include "actions/session_operations.h"
 #include "core/agent_lifecycle.h"
 #include "sim_fixture.h"
@@ -9,28 +7,16 @@ namespace {
 
 // The requests to the system and the worker starts, as "name detail", in their order.
 std::vector<std::string> Requests() {
-    static const std::set<std::string> requests = {
-        "AdjustShutdownPrivilege", "DisconnectThisSession", "RequestStandby",
-        "LockThisWorkstation",     "RequestExitWindows",    "RequestShutdown",
-        "StartWorkerThread"};
-    std::vector<std::string> made;
-    for (const std::string& name : sim::CallNames()) {
-        if (requests.count(name) == 0) continue;
-        made.push_back(name);
-    }
-    // The details of the two requests whose flags matter: decimal numbers.
-    auto ascii = [](const std::wstring& digits) {
-        return std::string(digits.begin(), digits.end());
-    };
-    size_t exits = 0, shutdowns = 0;
-    const auto exitCalls = sim::CallsNamed("RequestExitWindows");
-    const auto shutdownCalls = sim::CallsNamed("RequestShutdown");
+    std::vector<std::string> made = CallNamesAmong(
+        {"AdjustShutdownPrivilege", "DisconnectThisSession", "RequestStandby",
+         "LockThisWorkstation", "RequestExitWindows", "RequestShutdown", "StartWorkerThread"});
+    // The two requests whose flags matter carry them.
+    const auto exits = CallDetails("RequestExitWindows");
+    const auto shutdowns = CallDetails("RequestShutdown");
+    size_t nextExit = 0, nextShutdown = 0;
     for (std::string& entry : made) {
-        if (entry == "RequestExitWindows") {
-            entry += " " + ascii(exitCalls[exits++].detail);
-        } else if (entry == "RequestShutdown") {
-            entry += " " + ascii(shutdownCalls[shutdowns++].detail);
-        }
+        if (entry == "RequestExitWindows") entry += " " + exits[nextExit++];
+        if (entry == "RequestShutdown") entry += " " + shutdowns[nextShutdown++];
     }
     return made;
 }

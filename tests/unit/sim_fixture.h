@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,24 @@
 #include "ui/display.h"
 
 namespace idlewick {
+
+// The names of the calls made among the given ones, in the order they were made.
+inline std::vector<std::string> CallNamesAmong(const std::set<std::string>& names) {
+    std::vector<std::string> made;
+    for (const std::string& name : sim::CallNames()) {
+        if (names.count(name) != 0) made.push_back(name);
+    }
+    return made;
+}
+
+// The details of the calls of one name, as narrow text (the tests read ASCII details only).
+inline std::vector<std::string> CallDetails(std::string_view name) {
+    std::vector<std::string> details;
+    for (const sim::Call& call : sim::CallsNamed(name)) {
+        details.emplace_back(call.detail.begin(), call.detail.end());
+    }
+    return details;
+}
 
 class SimTest : public ::testing::Test {
 protected:

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "platform/desktop.h"
 #include "sim_state.h"
 
