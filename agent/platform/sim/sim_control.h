@@ -131,6 +131,12 @@ std::pair<int, int> LogWindowClientSize();
 // Resizes the client area as the user would by dragging the border.
 void ResizeLogWindow(int clientWidth, int clientHeight);
 
+// --- embedded data: Reset loads the real files that the program embeds, from the source tree
+// Replaces the bytes of one resource (or adds it); spans handed out before become invalid.
+void SetEmbeddedData(int resourceId, std::string_view bytes);
+// The program has no resource of this id.
+void RemoveEmbeddedData(int resourceId);
+
 // --- what the agent did
 std::vector<std::string> CallNames();
 std::vector<Call> CallsNamed(std::string_view name);

@@ -113,6 +113,7 @@ void Reset() {
     s.logWindowLayout = {};
     s.logClientWidth = s.logClientHeight = 0;
     s.logResize = nullptr;
+    LoadEmbeddedFiles(s);
     s.calls.clear();
 
     // Folders that exist on every desktop.

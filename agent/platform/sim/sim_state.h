@@ -100,6 +100,8 @@ struct State {
     int logClientHeight = 0;
     platform::ResizeHandler logResize = nullptr;
 
+    std::map<int, std::string> embedded;  // the program's embedded data by resource id
+
     std::vector<Call> calls;
 };
 
@@ -113,5 +115,7 @@ std::string Narrow(std::wstring_view text);
 std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKey);
 // The same for a full key path as tests write it; empty when the root is unknown.
 std::wstring RegistryMapKey(std::wstring_view keyPath);
+// Loads the program's embedded data from the files in the source tree that the program embeds.
+void LoadEmbeddedFiles(State& state);
 
 }  // namespace idlewick::sim
