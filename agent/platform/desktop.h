@@ -29,6 +29,14 @@ std::wstring WindowClass(WindowHandle window);
 // The window's client area in screen coordinates: its corners (0, 0) and (width, height)
 // converted one by one. Nothing when the window cannot be asked.
 std::optional<ScreenRect> ClientAreaOnScreen(WindowHandle window);
+// The window's outer rectangle (GetWindowRect); nothing when the window cannot be asked.
+std::optional<ScreenRect> WindowRect(WindowHandle window);
+
+using MonitorHandle = uintptr_t;
+// The monitor that has the largest part of the rectangle, or the one nearest to it.
+MonitorHandle NearestMonitor(const ScreenRect& rect);
+// The monitor's whole rectangle, not its work area; nothing when it cannot be asked.
+std::optional<ScreenRect> MonitorArea(MonitorHandle monitor);
 // The whole rectangle of the monitor that has the largest part of the rectangle; nothing when
 // the rectangle lies on no monitor or the monitor cannot be asked.
 std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect);

@@ -228,6 +228,22 @@ boot_wine_session() {
   session_booted=1
 }
 
+# own_display: moves the test onto an Xvfb of its own, where no other test's window can cover
+# what it photographs; its Wine session starts again there. The display ends with the test.
+own_xvfb_pid=''
+own_display() {
+  end_wine_session "$WINEPREFIX"
+  setsid Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp \
+    -noreset 3>"$test_dir/display.number" </dev/null >"$test_dir/xvfb.log" 2>&1 &
+  own_xvfb_pid=$!
+  poll 20 "the test's own Xvfb to report its display number" test -s "$test_dir/display.number"
+  DISPLAY=":$(tr -dc '0-9' <"$test_dir/display.number")"
+  poll 10 "the display $DISPLAY to answer" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
+  # Away from the windows, as on the run's display (see setup.sh).
+  xdotool mousemove "${pointer_corner[@]}" || e2e_fail "could not move the pointer of $DISPLAY"
+  boot_wine_session
+}
+
 boot_step() {
   local rc=0
   "$@" >>"$test_dir/boot.out" 2>>"$test_dir/boot.err" || rc=$?
@@ -261,6 +277,10 @@ e2e_end() {
     kill -KILL "$pid" 2>/dev/null
   done
   warn_of_wine_faults
+  if [ -n "$own_xvfb_pid" ] && is_our_xvfb "$own_xvfb_pid"; then
+    kill "$own_xvfb_pid"
+    poll 10 "the test's own Xvfb to end" xvfb_gone "$own_xvfb_pid"
+  fi
   if [ "$status" -eq 0 ]; then
     rm -rf "$WINEPREFIX"
     e2e_say "test $test_name: passed"

@@ -31,7 +31,7 @@ printf '%s\n' "$children"
   e2e_fail "the Log window has no status label"
 
 style=$(probe style Log) || e2e_fail "the Log window is gone"
-IFS=$'\t' read -r class_style window_style <<<"$style"
+IFS=$'\t' read -r class_style window_style _ <<<"$style"
 ((16#$window_style & 0x80000)) && e2e_fail "the Log window has a system menu (style $window_style)"
 ((16#$class_style & 0x200)) || e2e_fail "the Log window's class lacks CS_NOCLOSE (style $class_style)"
 # The probe returns once the window has handled the request, so the window is looked at at once.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "actions/idle_scheduler.h"
+#include "actions/idle_warning.h"
 #include "activity/hook_watchdog.h"
 #include "activity/idle_clock.h"
 #include "activity/input_hooks.h"
@@ -58,6 +59,8 @@ protected:
         SessionDisconnected = false;
         HookEventSeen = false;
         HookWatchdog = {};
+        IdleWarningWindow = {};
+        DisplayScaleX = DisplayScaleY = 1.0f;
     }
     void TearDown() override {
         CloseLogWindow();

@@ -25,17 +25,66 @@ std::optional<ScreenRect> ClientAreaOnScreen(WindowHandle window) {
     return found->second.clientOnScreen;
 }
 
+std::optional<ScreenRect> WindowRect(WindowHandle window) {
+    const sim::State& s = sim::TheState();
+    if (const auto found = s.messageWindows.find(window); found != s.messageWindows.end()) {
+        return found->second.rect;
+    }
+    return ClientAreaOnScreen(window);  // simulated programs' windows have no frame
+}
+
+namespace {
+
+int64_t IntersectionArea(const ScreenRect& a, const ScreenRect& b) {
+    const int64_t width = std::min(a.right, b.right) - std::max(a.left, b.left);
+    const int64_t height = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
+    return width > 0 && height > 0 ? width * height : 0;
+}
+
+// How far apart two rectangles are, along the larger of the two axes' gaps.
+int64_t Distance(const ScreenRect& a, const ScreenRect& b) {
+    const int64_t dx = std::max<int64_t>({0, b.left - a.right, a.left - b.right});
+    const int64_t dy = std::max<int64_t>({0, b.top - a.bottom, a.top - b.bottom});
+    return std::max(dx, dy);
+}
+
+}  // namespace
+
+// Monitor handles are the monitor's position in the list plus one.
+MonitorHandle NearestMonitor(const ScreenRect& rect) {
+    const auto& monitors = sim::TheState().monitors;
+    MonitorHandle best = 0;
+    int64_t bestArea = 0;
+    int64_t bestDistance = 0;
+    for (size_t i = 0; i < monitors.size(); ++i) {
+        const int64_t area = IntersectionArea(rect, monitors[i]);
+        const int64_t distance = Distance(rect, monitors[i]);
+        if (best == 0 || area > bestArea || (bestArea == 0 && area == 0 && distance < bestDistance)) {
+            best = i + 1;
+            bestArea = area;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+std::optional<ScreenRect> MonitorArea(MonitorHandle monitor) {
+    sim::Record("MonitorArea", std::to_wstring(monitor));
+    const auto& monitors = sim::TheState().monitors;
+    if (sim::Failing("MonitorArea") || monitor == 0 || monitor > monitors.size()) {
+        return std::nullopt;
+    }
+    return monitors[monitor - 1];
+}
+
 // As MonitorFromRect with MONITOR_DEFAULTTONULL: the monitor with the largest intersection.
 std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect) {
     std::optional<ScreenRect> best;
     int64_t bestArea = 0;
     for (const ScreenRect& monitor : sim::TheState().monitors) {
-        const int64_t width =
-            std::min(rect.right, monitor.right) - std::max(rect.left, monitor.left);
-        const int64_t height =
-            std::min(rect.bottom, monitor.bottom) - std::max(rect.top, monitor.top);
-        if (width > 0 && height > 0 && width * height > bestArea) {
-            bestArea = width * height;
+        const int64_t area = IntersectionArea(rect, monitor);
+        if (area > bestArea) {
+            bestArea = area;
             best = monitor;
         }
     }

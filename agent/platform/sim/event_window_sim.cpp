@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/event_window.h"
 #include "sim_state.h"
@@ -54,7 +55,8 @@ void ClearShutdownBlockReason() { sim::Record("ClearShutdownBlockReason"); }
 
 void WakeMainLoop() { sim::Record("WakeMainLoop"); }
 
-// Advances the virtual clock to the next due event within the wait, and dispatches it.
+// Advances the virtual clock to the next due event within the wait, and dispatches it: a
+// scheduled action first, then the event window's timer, then the message windows' timers.
 void WaitAndDispatch(uint32_t maxWaitMs) {
     sim::State& s = sim::TheState();
     const int64_t limit = s.nowMs + maxWaitMs;
@@ -67,20 +69,39 @@ void WaitAndDispatch(uint32_t maxWaitMs) {
         std::min_element(s.scheduled.begin(), s.scheduled.end(), [](const auto& a, const auto& b) {
             return a.atMs != b.atMs ? a.atMs < b.atMs : a.order < b.order;
         });
-    const bool actionDue = next != s.scheduled.end() && next->atMs <= limit;
-    const bool timerDue = s.timerHandler != nullptr && s.timerNextMs <= limit;
-    if (actionDue && (!timerDue || next->atMs <= s.timerNextMs)) {
-        s.nowMs = std::max(s.nowMs.load(), next->atMs);
-        auto action = std::move(next->action);
-        s.scheduled.erase(next);
-        action();
-    } else if (timerDue) {
-        s.nowMs = std::max(s.nowMs.load(), s.timerNextMs);
-        s.timerNextMs += s.timerPeriodMs;
-        s.timerHandler();
-    } else {
-        s.nowMs = limit;
+    int64_t dueAt = limit + 1;
+    std::function<void()> fire;
+    if (next != s.scheduled.end() && next->atMs < dueAt) {
+        dueAt = next->atMs;
+        fire = [&s, next] {
+            auto action = std::move(next->action);
+            s.scheduled.erase(next);
+            action();
+        };
     }
+    if (s.timerHandler != nullptr && s.timerNextMs < dueAt) {
+        dueAt = s.timerNextMs;
+        fire = [&s] {
+            s.timerNextMs += s.timerPeriodMs;
+            s.timerHandler();
+        };
+    }
+    for (auto& [handle, window] : s.messageWindows) {
+        if (window.timerPeriodMs != 0 && window.timerNextMs < dueAt &&
+            window.spec.events.timer != nullptr) {
+            dueAt = window.timerNextMs;
+            fire = [w = &window] {
+                w->timerNextMs += w->timerPeriodMs;
+                w->spec.events.timer();
+            };
+        }
+    }
+    if (!fire) {
+        s.nowMs = limit;
+        return;
+    }
+    s.nowMs = std::max(s.nowMs.load(), dueAt);
+    fire();
 }
 
 }  // namespace idlewick::platform

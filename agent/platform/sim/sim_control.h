@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/event_window.h"
 #include "platform/log_window.h"
+#include "platform/message_window.h"
 
 namespace idlewick::sim {
 
@@ -57,6 +58,8 @@ void WriteFile(std::wstring_view windowsPath, std::string_view bytes);
 std::optional<std::string> ReadFile(std::wstring_view windowsPath);
 // Makes every later call of the named seam function fail.
 void FailCall(std::string name);
+// Lets the named seam function succeed again.
+void HealCall(const std::string& name);
 
 // --- registry: key paths with a root such as "HKCU" or "HKEY_LOCAL_MACHINE"
 void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_t type,
@@ -136,6 +139,33 @@ void ResizeLogWindow(int clientWidth, int clientHeight);
 void SetEmbeddedData(int resourceId, std::string_view bytes);
 // The program has no resource of this id.
 void RemoveEmbeddedData(int resourceId);
+
+// --- message windows (the simulated frame is kSimFrame wide on each side, kSimCaption high)
+constexpr int kSimFrame = 3;
+constexpr int kSimCaption = 26;
+struct SimControl {
+    platform::ControlSpec spec;  // rect and text as they are now
+    int progress = 0;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+    std::vector<uint32_t> picture;
+};
+struct SimMessageWindow {
+    platform::MessageWindowSpec spec;  // client size as it is now
+    std::vector<SimControl> controls;
+    platform::ScreenRect rect;  // outer rectangle
+    bool shown = false;
+    bool topmost = false;
+    uint32_t timerPeriodMs = 0;  // 0: no timer
+    int64_t timerNextMs = 0;
+};
+// The agent's message window of the class; nothing before the agent creates it.
+std::optional<SimMessageWindow> MessageWindowOfClass(std::wstring_view windowClass);
+// The system sizes the client area.
+void ResizeMessageWindow(std::wstring_view windowClass, int clientWidth, int clientHeight);
+// The user clicks the close box or presses Alt+F4 (only windows with a close box hear it).
+void RequestMessageWindowClose(std::wstring_view windowClass);
+void ClickMessageWindowButton(std::wstring_view windowClass, int control);
 
 // --- what the agent did
 std::vector<std::string> CallNames();

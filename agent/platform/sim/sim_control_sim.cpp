@@ -108,6 +108,8 @@ void Reset() {
     s.shellWindow = 0x10020;
     s.windows = {{s.shellWindow, {L"Progman", {0, 0, 1920, 1080}, L"Program Manager"}}};
     s.foregroundWindow = s.shellWindow;
+    s.messageWindows.clear();
+    s.nextMessageWindow = 0x20000;
     s.logWindowText.clear();
     s.logWindowStatus.clear();
     s.logWindowLayout = {};
@@ -195,6 +197,12 @@ void FailCall(std::string name) {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.failing.insert(std::move(name));
+}
+
+void HealCall(const std::string& name) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.failing.erase(name);
 }
 
 void SetCommandLine(std::vector<std::wstring> parameters) {

@@ -93,6 +93,9 @@ struct State {
     std::map<platform::WindowHandle, SimWindow> windows;
     std::vector<platform::ScreenRect> monitors;
 
+    std::map<platform::WindowHandle, SimMessageWindow> messageWindows;
+    platform::WindowHandle nextMessageWindow = 0;
+
     std::wstring logWindowText;
     std::wstring logWindowStatus;
     platform::LogWindowLayout logWindowLayout;
@@ -111,6 +114,8 @@ State& TheState();
 void Record(std::string name, std::wstring detail = {});
 bool Failing(const std::string& name);
 std::string Narrow(std::wstring_view text);
+// The agent's message window of the class, or null.
+SimMessageWindow* FindMessageWindow(std::wstring_view windowClass);
 // The registry map's key for a root and a subkey: canonical root name, lower-case path.
 std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKey);
 // The same for a full key path as tests write it; empty when the root is unknown.

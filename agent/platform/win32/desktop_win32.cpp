@@ -38,15 +38,30 @@ std::optional<ScreenRect> ClientAreaOnScreen(WindowHandle window) {
     return ScreenRect{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
 }
 
+std::optional<ScreenRect> WindowRect(WindowHandle window) {
+    RECT r;
+    if (!GetWindowRect(AsWindow(window), &r)) return std::nullopt;
+    return ScreenRect{r.left, r.top, r.right, r.bottom};
+}
+
+MonitorHandle NearestMonitor(const ScreenRect& rect) {
+    const RECT area = {rect.left, rect.top, rect.right, rect.bottom};
+    return reinterpret_cast<MonitorHandle>(MonitorFromRect(&area, MONITOR_DEFAULTTONEAREST));
+}
+
+std::optional<ScreenRect> MonitorArea(MonitorHandle monitor) {
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);  // 40: the plain record
+    if (!GetMonitorInfoW(reinterpret_cast<HMONITOR>(monitor), &info)) return std::nullopt;
+    return ScreenRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
+                      info.rcMonitor.bottom};
+}
+
 std::optional<ScreenRect> MonitorOfRect(const ScreenRect& rect) {
     const RECT area = {rect.left, rect.top, rect.right, rect.bottom};
     const HMONITOR monitor = MonitorFromRect(&area, MONITOR_DEFAULTTONULL);
     if (monitor == nullptr) return std::nullopt;
-    MONITORINFO info = {};
-    info.cbSize = sizeof(info);  // 40: the plain record, not the extended one
-    if (!GetMonitorInfoW(monitor, &info)) return std::nullopt;
-    return ScreenRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right,
-                      info.rcMonitor.bottom};
+    return MonitorArea(reinterpret_cast<MonitorHandle>(monitor));
 }
 
 namespace {

@@ -1,4 +1,5 @@
 /* Looks at the running Wine session and its top-level windows, for the end-to-end tests.
+ * Wherever a TITLE is asked for, "class:NAME" picks the windows of that class instead.
  *
  *   winprobe window TITLE     one line per top-level window titled exactly TITLE:
  *                             class TAB visible (0 or 1)
@@ -9,8 +10,10 @@
  *                             TAB width TAB height, relative to its parent's client area
  *   winprobe client TITLE     the first such window's client area in screen coordinates, as
  *                             "client TAB left TAB top TAB right TAB bottom"
- *   winprobe style TITLE      the first such window's class style and window style, each as
- *                             eight hexadecimal digits, separated by a TAB
+ *   winprobe rect TITLE       the first such window's outer rectangle on the screen, as
+ *                             "window TAB left TAB top TAB right TAB bottom"
+ *   winprobe style TITLE      the first such window's class style, window style and extended
+ *                             window style, each as eight hexadecimal digits, separated by TABs
  *   winprobe close TITLE      sends WM_CLOSE to each such window
  *   winprobe sysclose TITLE   sends WM_SYSCOMMAND SC_CLOSE (what Alt+F4 and the system menu's
  *                             Close ask for) to each such window
@@ -80,6 +83,16 @@ static BOOL TitleIs(HWND window, const wchar_t *title) {
            CompareStringOrdinal(buffer, length, title, length, FALSE) == CSTR_EQUAL;
 }
 
+/* "class:NAME" picks the windows of a class, whatever their title. */
+static BOOL Matches(HWND window, const wchar_t *title) {
+    if (CompareStringOrdinal(title, 6, L"class:", 6, FALSE) != CSTR_EQUAL) {
+        return TitleIs(window, title);
+    }
+    wchar_t className[256] = L"";
+    const int length = GetClassNameW(window, className, 256);
+    return length > 0 && CompareStringOrdinal(className, length, title + 6, -1, FALSE) == CSTR_EQUAL;
+}
+
 typedef struct {
     const wchar_t *title;
     HWND found[64];
@@ -88,7 +101,7 @@ typedef struct {
 
 static BOOL CALLBACK CollectTopLevel(HWND window, LPARAM context) {
     Search *search = (Search *)context;
-    if (search->count < 64 && TitleIs(window, search->title))
+    if (search->count < 64 && Matches(window, search->title))
         search->found[search->count++] = window;
     return TRUE;
 }
@@ -219,12 +232,24 @@ static int ClientOnScreen(wchar_t **arguments) {
     return Found(&search);
 }
 
+static int OuterRect(wchar_t **arguments) {
+    const Search search = FindWindows(arguments[0]);
+    RECT r;
+    if (search.count > 0 && GetWindowRect(search.found[0], &r)) {
+        const int edges[4] = {r.left, r.top, r.right, r.bottom};
+        if (!WriteNumbers(L"window", edges, 4)) return USAGE_OR_OUTPUT_ERROR;
+        return FOUND;
+    }
+    return NOT_FOUND;
+}
+
 static int Style(wchar_t **arguments) {
     const Search search = FindWindows(arguments[0]);
     if (search.count > 0) {
-        wchar_t line[32];
-        wsprintfW(line, L"%08x\t%08x\n", (unsigned)GetClassLongPtrW(search.found[0], GCL_STYLE),
-                  (unsigned)GetWindowLongPtrW(search.found[0], GWL_STYLE));
+        wchar_t line[40];
+        wsprintfW(line, L"%08x\t%08x\t%08x\n", (unsigned)GetClassLongPtrW(search.found[0], GCL_STYLE),
+                  (unsigned)GetWindowLongPtrW(search.found[0], GWL_STYLE),
+                  (unsigned)GetWindowLongPtrW(search.found[0], GWL_EXSTYLE));
         if (!Write(line)) return USAGE_OR_OUTPUT_ERROR;
     }
     return Found(&search);
@@ -312,7 +337,7 @@ static const struct {
     {L"window", 1, ListWindows},    {L"children", 1, Children}, {L"geometry", 1, Geometry},
     {L"client", 1, ClientOnScreen}, {L"close", 1, Close},       {L"send", 4, Send},
     {L"style", 1, Style},           {L"sysclose", 1, SysClose}, {L"foreground", 0, Foreground},
-    {L"monitor", 0, Monitor},       {L"desktop", 0, Desktop},
+    {L"monitor", 0, Monitor},       {L"desktop", 0, Desktop},   {L"rect", 1, OuterRect},
 };
 
 int wmain(int argc, wchar_t **argv) {

@@ -1,0 +1,74 @@
+// The agent's small message windows, each described as data: a client area holding white
+// panels, pictures, labels, progress bars and buttons. Positions are in pixels; the logic
+// computes them. The windows are created hidden and never destroyed while the agent runs.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "desktop.h"
+#include "display.h"
+#include "log_window.h"
+
+namespace idlewick::platform {
+
+enum class ControlKind {
+    Panel,        // white background; its children's positions are relative to it
+    Picture,      // a premultiplied 32-bit picture drawn with its alpha over the white
+    Label,        // left-aligned, word-wrapped, ampersands shown as they are
+    ProgressBar,  // range 0 to `range`
+    Button,
+};
+
+struct ControlSpec {
+    ControlKind kind = ControlKind::Label;
+    int parent = -1;  // index of an earlier Panel; -1 for the window's client area
+    Rect rect;
+    std::wstring text;
+    FontHandle font = 0;  // 0: the default control font
+    int range = 0;        // ProgressBar only
+};
+
+// Called on the main thread, from the window's own messages.
+struct MessageWindowEvents {
+    void (*resized)(int clientWidth, int clientHeight) = nullptr;
+    void (*timer)() = nullptr;  // the window's timer, see StartWindowTimer
+    void (*button)(int control) = nullptr;
+    void (*closeRequested)() = nullptr;  // the close box; windows without one ignore requests
+};
+
+struct MessageWindowSpec {
+    std::wstring windowClass;  // one per kind of window
+    std::wstring title;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    // Without it the title bar has no system menu and no buttons, and Alt+F4 and WM_CLOSE are
+    // ignored.
+    bool closeBox = false;
+    std::vector<ControlSpec> controls;
+    MessageWindowEvents events;
+};
+
+// Creates the window hidden, with a fixed frame around the client size, centred on the primary
+// monitor. 0 on failure.
+WindowHandle CreateMessageWindow(const MessageWindowSpec& spec);
+void SetControlText(WindowHandle window, int control, std::wstring_view text);
+void SetControlProgress(WindowHandle window, int control, int value);
+// `pixels` are width × height premultiplied 0xAARRGGBB values, rows top-down; an empty span
+// clears the picture.
+void SetControlPicture(WindowHandle window, int control, int width, int height,
+                       std::span<const uint32_t> pixels);
+void PlaceControl(WindowHandle window, int control, const Rect& rect);
+void MoveMessageWindow(WindowHandle window, int x, int y);
+// Makes the window topmost without moving it, then shows it normally, which activates it.
+void ShowMessageWindow(WindowHandle window);
+// Clears the topmost setting and hides the window.
+void HideMessageWindow(WindowHandle window);
+// A repeating timer that calls the window's timer event; starting it again restarts it.
+void StartWindowTimer(WindowHandle window, uint32_t periodMs);
+void StopWindowTimer(WindowHandle window);
+
+}  // namespace idlewick::platform

@@ -1,0 +1,143 @@
+#include <algorithm>
+
+#include "platform/message_window.h"
+#include "sim_state.h"
+
+namespace idlewick::sim {
+
+SimMessageWindow* FindMessageWindow(std::wstring_view windowClass) {
+    for (auto& [handle, window] : TheState().messageWindows) {
+        if (window.spec.windowClass == windowClass) return &window;
+    }
+    return nullptr;
+}
+
+std::optional<SimMessageWindow> MessageWindowOfClass(std::wstring_view windowClass) {
+    const SimMessageWindow* window = FindMessageWindow(windowClass);
+    if (window == nullptr) return std::nullopt;
+    return *window;
+}
+
+void ResizeMessageWindow(std::wstring_view windowClass, int clientWidth, int clientHeight) {
+    SimMessageWindow* window = FindMessageWindow(windowClass);
+    if (window == nullptr) return;
+    window->spec.clientWidth = clientWidth;
+    window->spec.clientHeight = clientHeight;
+    window->rect.right = window->rect.left + clientWidth + 2 * kSimFrame;
+    window->rect.bottom = window->rect.top + clientHeight + kSimCaption + kSimFrame;
+    if (window->spec.events.resized != nullptr) {
+        window->spec.events.resized(clientWidth, clientHeight);
+    }
+}
+
+void RequestMessageWindowClose(std::wstring_view windowClass) {
+    const SimMessageWindow* window = FindMessageWindow(windowClass);
+    if (window != nullptr && window->spec.closeBox &&
+        window->spec.events.closeRequested != nullptr) {
+        window->spec.events.closeRequested();
+    }
+}
+
+void ClickMessageWindowButton(std::wstring_view windowClass, int control) {
+    const SimMessageWindow* window = FindMessageWindow(windowClass);
+    if (window != nullptr && window->spec.events.button != nullptr) {
+        window->spec.events.button(control);
+    }
+}
+
+}  // namespace idlewick::sim
+
+namespace idlewick::platform {
+
+namespace {
+
+sim::SimMessageWindow* Find(WindowHandle window) {
+    auto& windows = sim::TheState().messageWindows;
+    const auto found = windows.find(window);
+    return found == windows.end() ? nullptr : &found->second;
+}
+
+sim::SimControl* FindControl(WindowHandle window, int control) {
+    sim::SimMessageWindow* w = Find(window);
+    if (w == nullptr || control < 0 || control >= static_cast<int>(w->controls.size())) {
+        return nullptr;
+    }
+    return &w->controls[static_cast<size_t>(control)];
+}
+
+}  // namespace
+
+WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
+    sim::Record("CreateMessageWindow", spec.windowClass);
+    if (sim::Failing("CreateMessageWindow")) return 0;
+    sim::State& s = sim::TheState();
+    sim::SimMessageWindow window;
+    window.spec = spec;
+    for (const ControlSpec& control : spec.controls) {
+        window.controls.emplace_back();
+        window.controls.back().spec = control;
+    }
+    // Centred on the primary monitor, as Windows would place it.
+    const ScreenRect primary = s.monitors.empty() ? ScreenRect{} : s.monitors.front();
+    const int width = spec.clientWidth + 2 * sim::kSimFrame;
+    const int height = spec.clientHeight + sim::kSimCaption + sim::kSimFrame;
+    const int x = (primary.right - primary.left - width) / 2;
+    const int y = (primary.bottom - primary.top - height) / 2;
+    window.rect = {x, y, x + width, y + height};
+    const WindowHandle handle = ++s.nextMessageWindow;
+    s.messageWindows[handle] = std::move(window);
+    return handle;
+}
+
+void SetControlText(WindowHandle window, int control, std::wstring_view text) {
+    if (sim::SimControl* c = FindControl(window, control)) c->spec.text = text;
+}
+
+void SetControlProgress(WindowHandle window, int control, int value) {
+    if (sim::SimControl* c = FindControl(window, control)) c->progress = value;
+}
+
+void SetControlPicture(WindowHandle window, int control, int width, int height,
+                       std::span<const uint32_t> pixels) {
+    sim::SimControl* c = FindControl(window, control);
+    if (c == nullptr) return;
+    c->pictureWidth = width;
+    c->pictureHeight = height;
+    c->picture.assign(pixels.begin(), pixels.end());
+}
+
+void PlaceControl(WindowHandle window, int control, const Rect& rect) {
+    if (sim::SimControl* c = FindControl(window, control)) c->spec.rect = rect;
+}
+
+void MoveMessageWindow(WindowHandle window, int x, int y) {
+    sim::Record("MoveMessageWindow", std::to_wstring(x) + L" " + std::to_wstring(y));
+    sim::SimMessageWindow* w = Find(window);
+    if (w == nullptr) return;
+    w->rect = {x, y, x + w->rect.right - w->rect.left, y + w->rect.bottom - w->rect.top};
+}
+
+void ShowMessageWindow(WindowHandle window) {
+    sim::Record("ShowMessageWindow", std::to_wstring(window));
+    if (sim::SimMessageWindow* w = Find(window)) w->shown = w->topmost = true;
+}
+
+void HideMessageWindow(WindowHandle window) {
+    sim::Record("HideMessageWindow", std::to_wstring(window));
+    if (sim::SimMessageWindow* w = Find(window)) w->shown = w->topmost = false;
+}
+
+void StartWindowTimer(WindowHandle window, uint32_t periodMs) {
+    sim::Record("StartWindowTimer", std::to_wstring(periodMs));
+    sim::SimMessageWindow* w = Find(window);
+    if (w == nullptr) return;
+    w->timerPeriodMs = periodMs;
+    w->timerNextMs = sim::TheState().nowMs + periodMs;
+}
+
+void StopWindowTimer(WindowHandle window) {
+    sim::Record("StopWindowTimer");
+    if (sim::SimMessageWindow* w = Find(window)) w->timerPeriodMs = 0;
+}
+
+}  // namespace idlewick::platform

@@ -1,0 +1,296 @@
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "controls_win32.h"
+#include "handles_win32.h"
+#include "platform/message_window.h"
+
+namespace idlewick::platform {
+
+namespace {
+
+constexpr wchar_t kPanelClass[] = L"IdlewickPanel";
+constexpr wchar_t kPictureClass[] = L"IdlewickPicture";
+constexpr UINT_PTR kTimerId = 1;
+// Control identifiers are the control's index plus this, so that 0 (no identifier) is never one.
+constexpr int kFirstControlId = 100;
+constexpr DWORD kStyleWithoutCloseBox = WS_POPUP | WS_CAPTION;
+constexpr DWORD kStyleWithCloseBox = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+
+struct Picture {
+    win32::UniqueBitmap bitmap;
+    int width = 0;
+    int height = 0;
+};
+
+struct MessageWindow {
+    win32::UniqueWindow window;
+    bool closeBox = false;
+    std::vector<HWND> controls;
+    std::vector<std::unique_ptr<Picture>> pictures;  // one per picture control, in its user data
+    MessageWindowEvents events;                      // set once the controls exist
+};
+
+std::vector<std::unique_ptr<MessageWindow>> windows;
+
+HWND AsWindow(WindowHandle window) { return reinterpret_cast<HWND>(window); }
+
+MessageWindow* Find(HWND window) {
+    for (const auto& w : windows) {
+        if (w->window.get() == window) return w.get();
+    }
+    return nullptr;
+}
+
+HWND Control(WindowHandle window, int control) {
+    const MessageWindow* w = Find(AsWindow(window));
+    if (w == nullptr || control < 0 || control >= static_cast<int>(w->controls.size())) {
+        return nullptr;
+    }
+    return w->controls[static_cast<size_t>(control)];
+}
+
+HBRUSH WhiteBrush() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
+
+LRESULT ColourStatic(WPARAM wParam) {
+    const HDC dc = reinterpret_cast<HDC>(wParam);
+    SetTextColor(dc, win32::kTextColour);
+    SetBkColor(dc, RGB(255, 255, 255));
+    return reinterpret_cast<LRESULT>(WhiteBrush());
+}
+
+LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    MessageWindow* w = Find(hwnd);
+    if (win32::IsCloseRequest(message, wParam)) {
+        if (w != nullptr && w->closeBox && w->events.closeRequested != nullptr) {
+            w->events.closeRequested();
+        }
+        return 0;  // never destroyed: closing only hides, and only through the logic
+    }
+    switch (message) {
+        case WM_TIMER:
+            if (wParam == kTimerId && w != nullptr && w->events.timer != nullptr) {
+                w->events.timer();
+            }
+            return 0;
+        case WM_SIZE:
+            if (wParam != SIZE_MINIMIZED && w != nullptr && w->events.resized != nullptr) {
+                w->events.resized(LOWORD(lParam), HIWORD(lParam));
+            }
+            return 0;
+        case WM_COMMAND:
+            if (HIWORD(wParam) == BN_CLICKED && w != nullptr && w->events.button != nullptr) {
+                w->events.button(static_cast<int>(LOWORD(wParam)) - kFirstControlId);
+            }
+            return 0;
+        case WM_CTLCOLORSTATIC: return ColourStatic(wParam);
+        default: break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// The panel colours its labels and hands its buttons' clicks to the window.
+LRESULT CALLBACK PanelProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CTLCOLORSTATIC: return ColourStatic(wParam);
+        case WM_COMMAND: return SendMessageW(GetAncestor(hwnd, GA_ROOT), message, wParam, lParam);
+        default: break;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+// Static controls draw 32-bit bitmaps without their alpha on some systems; this one blends the
+// premultiplied picture over white itself.
+LRESULT CALLBACK PictureProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_PAINT) return DefWindowProcW(hwnd, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    const HDC dc = BeginPaint(hwnd, &paint);
+    RECT client;
+    GetClientRect(hwnd, &client);
+    FillRect(dc, &client, WhiteBrush());
+    const auto* picture = reinterpret_cast<const Picture*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (picture != nullptr && picture->bitmap) {
+        const HDC source = CreateCompatibleDC(dc);
+        if (source != nullptr) {
+            const HGDIOBJ previous = SelectObject(source, picture->bitmap.get());
+            const BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+            GdiAlphaBlend(dc, 0, 0, picture->width, picture->height, source, 0, 0, picture->width,
+                          picture->height, blend);
+            SelectObject(source, previous);
+            DeleteDC(source);
+        }
+    }
+    EndPaint(hwnd, &paint);
+    return 0;
+}
+
+void RegisterSharedClasses(HINSTANCE instance) {
+    static bool registered = false;
+    if (registered) return;
+    registered = true;
+    INITCOMMONCONTROLSEX controls = {};
+    controls.dwSize = sizeof(controls);
+    controls.dwICC = ICC_PROGRESS_CLASS;
+    InitCommonControlsEx(&controls);
+    WNDCLASSEXW panelClass = {};
+    panelClass.cbSize = sizeof(panelClass);
+    panelClass.lpfnWndProc = PanelProcedure;
+    panelClass.hInstance = instance;
+    panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    panelClass.hbrBackground = WhiteBrush();
+    panelClass.lpszClassName = kPanelClass;
+    RegisterClassExW(&panelClass);
+    WNDCLASSEXW pictureClass = panelClass;
+    pictureClass.lpfnWndProc = PictureProcedure;
+    pictureClass.lpszClassName = kPictureClass;
+    RegisterClassExW(&pictureClass);
+}
+
+bool RegisterWindowClass(HINSTANCE instance, const MessageWindowSpec& spec) {
+    WNDCLASSEXW existing = {};
+    existing.cbSize = sizeof(existing);
+    if (GetClassInfoExW(instance, spec.windowClass.c_str(), &existing)) return true;
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = WindowProcedure;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    windowClass.lpszClassName = spec.windowClass.c_str();
+    return (spec.closeBox ? RegisterClassExW(&windowClass)
+                          : win32::RegisterNoCloseClass(windowClass)) != 0;
+}
+
+HWND CreateControl(const ControlSpec& spec, HWND parent, int index, HINSTANCE instance) {
+    const wchar_t* className = L"STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    switch (spec.kind) {
+        case ControlKind::Panel: className = kPanelClass; break;
+        case ControlKind::Picture: className = kPictureClass; break;
+        case ControlKind::Label: style |= SS_LEFT | SS_NOPREFIX; break;
+        case ControlKind::ProgressBar: className = PROGRESS_CLASSW; break;
+        case ControlKind::Button:
+            className = L"BUTTON";
+            style |= BS_PUSHBUTTON | WS_TABSTOP;
+            break;
+    }
+    const Rect& r = spec.rect;
+    const HWND control = CreateWindowExW(
+        0, className, spec.text.c_str(), style, r.x, r.y, r.width, r.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance, nullptr);
+    if (control == nullptr) return nullptr;
+    if (spec.kind == ControlKind::ProgressBar) {
+        SendMessageW(control, PBM_SETRANGE32, 0, spec.range);
+    }
+    const HFONT font =
+        spec.font != 0 ? reinterpret_cast<HFONT>(spec.font) : win32::DefaultControlFont();
+    if (font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    return control;
+}
+
+}  // namespace
+
+WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    RegisterSharedClasses(instance);
+    if (!RegisterWindowClass(instance, spec)) return 0;
+    const DWORD style = spec.closeBox ? kStyleWithCloseBox : kStyleWithoutCloseBox;
+    RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, 0);
+    const int width = frame.right - frame.left;
+    const int height = frame.bottom - frame.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    auto w = std::make_unique<MessageWindow>();
+    w->window.reset(CreateWindowExW(0, spec.windowClass.c_str(), spec.title.c_str(), style, x, y,
+                                    width, height, nullptr, nullptr, instance, nullptr));
+    if (!w->window) return 0;
+    w->closeBox = spec.closeBox;
+    for (size_t i = 0; i < spec.controls.size(); ++i) {
+        const ControlSpec& control = spec.controls[i];
+        const HWND parent = control.parent >= 0 && static_cast<size_t>(control.parent) < i
+                                ? w->controls[static_cast<size_t>(control.parent)]
+                                : w->window.get();
+        const HWND created = CreateControl(control, parent, static_cast<int>(i), instance);
+        if (control.kind == ControlKind::Picture && created != nullptr) {
+            w->pictures.push_back(std::make_unique<Picture>());
+            SetWindowLongPtrW(created, GWLP_USERDATA,
+                              reinterpret_cast<LONG_PTR>(w->pictures.back().get()));
+        }
+        w->controls.push_back(created);
+    }
+    w->events = spec.events;
+    windows.push_back(std::move(w));
+    return reinterpret_cast<WindowHandle>(windows.back()->window.get());
+}
+
+void SetControlText(WindowHandle window, int control, std::wstring_view text) {
+    const HWND target = Control(window, control);
+    if (target != nullptr) SetWindowTextW(target, std::wstring(text).c_str());
+}
+
+void SetControlProgress(WindowHandle window, int control, int value) {
+    const HWND target = Control(window, control);
+    if (target != nullptr) SendMessageW(target, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+}
+
+void SetControlPicture(WindowHandle window, int control, int width, int height,
+                       std::span<const uint32_t> pixels) {
+    const HWND target = Control(window, control);
+    auto* picture =
+        target != nullptr ? reinterpret_cast<Picture*>(GetWindowLongPtrW(target, GWLP_USERDATA))
+                          : nullptr;
+    if (picture == nullptr) return;
+    picture->bitmap.reset();
+    const size_t count = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0);
+    if (count != 0 && pixels.size() == count) {
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;  // top-down rows
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        info.bmiHeader.biCompression = BI_RGB;
+        void* bits = nullptr;
+        picture->bitmap.reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+        if (picture->bitmap) std::copy(pixels.begin(), pixels.end(), static_cast<uint32_t*>(bits));
+    }
+    picture->width = width;
+    picture->height = height;
+    InvalidateRect(target, nullptr, TRUE);
+}
+
+void PlaceControl(WindowHandle window, int control, const Rect& r) {
+    const HWND target = Control(window, control);
+    if (target != nullptr) MoveWindow(target, r.x, r.y, r.width, r.height, TRUE);
+}
+
+void MoveMessageWindow(WindowHandle window, int x, int y) {
+    SetWindowPos(AsWindow(window), nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ShowMessageWindow(WindowHandle window) {
+    SetWindowPos(AsWindow(window), HWND_TOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(AsWindow(window), SW_SHOWNORMAL);
+}
+
+void HideMessageWindow(WindowHandle window) {
+    SetWindowPos(AsWindow(window), HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(AsWindow(window), SW_HIDE);
+}
+
+void StartWindowTimer(WindowHandle window, uint32_t periodMs) {
+    SetTimer(AsWindow(window), kTimerId, periodMs, nullptr);
+}
+
+void StopWindowTimer(WindowHandle window) { KillTimer(AsWindow(window), kTimerId); }
+
+}  // namespace idlewick::platform

@@ -1,0 +1,78 @@
+#include "countdown_window.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "ui/display.h"
+#include "ui/picture.h"
+
+namespace idlewick {
+
+CountdownLayout InitialCountdownLayout() {
+    return {{0, ScaleY(3), ScaleX(402), ScaleY(174)},
+            {ScaleX(15), ScaleY(15), ScaleX(kCountdownPictureSize), ScaleY(kCountdownPictureSize)},
+            {ScaleX(72), ScaleY(6), ScaleX(315), ScaleY(126)},
+            {ScaleX(15), ScaleY(135), ScaleX(372), ScaleY(24)}};
+}
+
+CountdownLayout CountdownLayoutFor(int w, int h) {
+    CountdownLayout layout = InitialCountdownLayout();
+    layout.panel = {0, ScaleY(3), w, h - ScaleY(6)};
+    layout.text = {ScaleX(72), ScaleY(6), layout.panel.width - ScaleX(87),
+                   layout.panel.height - ScaleY(48)};
+    layout.bar = {ScaleX(15), layout.panel.height - ScaleY(39), layout.panel.width - ScaleX(30),
+                  ScaleY(24)};
+    return layout;
+}
+
+void PlaceCountdownControls(platform::WindowHandle window, const CountdownLayout& layout) {
+    platform::PlaceControl(window, kCountdownPanel, layout.panel);
+    platform::PlaceControl(window, kCountdownPicture, layout.picture);
+    platform::PlaceControl(window, kCountdownText, layout.text);
+    platform::PlaceControl(window, kCountdownBar, layout.bar);
+}
+
+platform::MessageWindowSpec CountdownWindowSpec(std::wstring windowClass, std::wstring title,
+                                                bool closeBox, std::wstring text,
+                                                platform::MessageWindowEvents events) {
+    using platform::ControlKind;
+    const CountdownLayout layout = InitialCountdownLayout();
+    platform::MessageWindowSpec spec;
+    spec.windowClass = std::move(windowClass);
+    spec.title = std::move(title);
+    spec.clientWidth = ScaleX(kCountdownClientWidth);
+    spec.clientHeight = ScaleY(kCountdownClientHeight);
+    spec.closeBox = closeBox;
+    spec.controls = {
+        {ControlKind::Panel, -1, layout.panel, {}, 0, 0},
+        {ControlKind::Picture, kCountdownPanel, layout.picture, {}, 0, 0},
+        {ControlKind::Label, kCountdownPanel, layout.text, std::move(text), MessageFont.get(), 0},
+        {ControlKind::ProgressBar, kCountdownPanel, layout.bar, {}, 0, kCountdownRange},
+    };
+    spec.events = events;
+    return spec;
+}
+
+platform::WindowHandle CreateCountdownWindow(const platform::MessageWindowSpec& spec,
+                                             int pictureResource) {
+    const platform::WindowHandle window = platform::CreateMessageWindow(spec);
+    if (window == 0) return 0;
+    const Picture picture =
+        LoadPicture(pictureResource, ScaleX(kCountdownPictureSize), ScaleY(kCountdownPictureSize));
+    if (!picture.empty()) {
+        platform::SetControlPicture(window, kCountdownPicture, picture.width, picture.height,
+                                    picture.pixels);
+    }
+    return window;
+}
+
+int64_t CountdownProgress(int64_t elapsedMs, int64_t countdownMs) {
+    if (countdownMs == 0) return 0;
+    const double p = std::trunc(double(elapsedMs) / double(countdownMs) * 1000.0);
+    // A countdown of a few milliseconds that stalled for days must not overflow.
+    constexpr double kLimit = double(std::numeric_limits<int32_t>::max());
+    return static_cast<int64_t>(std::clamp(p, -kLimit, kLimit));
+}
+
+}  // namespace idlewick

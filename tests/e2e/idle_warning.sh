@@ -1,0 +1,83 @@
+#!/usr/bin/env bash
+# A Message level shows the warning window: titled "Idlewick", topmost, without a system menu
+# or close box (WM_CLOSE and Close from the system menu are ignored), centred on the monitor,
+# laid out from its 96-dpi design times the display factor, with the IdleMessage text (an
+# ampersand shown as it is), an icon and a progress bar; counted input hides it.
+#   idle_warning.sh 96|144
+# The window is photographed, on a display of the test's own, into
+# $IDLEWICK_E2E_WORK/screenshots/idle-warning-<dpi>.png.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+dpi=$1
+e2e_begin 64 "idle_warning_$dpi"
+
+# Xvfb runs no window manager: Wine draws the title bar itself only when told to, and the
+# photograph should show the window as a user sees it.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f /reg:64 \
+  >/dev/null 2>&1 || e2e_fail "could not ask Wine to draw title bars"
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
+  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
+# The display resolution is read when the session's server starts, which own_display does.
+own_display
+
+message='You have been away for a while & this session will be logged off in one minute. Move the mouse or press a key to stay.'
+printf '%s\r\n' '[IdleActions]' IncludeInjectedInput=1 EnableIdleActions=1 IdleTime1=1 \
+  IdleAction1=1 "IdleMessage=$message" >"$agent_dir/Idlewick2.ini"
+start_agent_logged agent
+warning=class:IdlewickWarning
+warning_shown() { [ "$(probe window "$warning" | cut -f2)" = 1 ]; }
+poll 100 "the warning window" warning_shown
+has_agent_line "Idle Action 1: Message" || e2e_fail "the warning came without its level's line"
+[ "$(probe window Idlewick | grep -c '^IdlewickWarning')" = 1 ] ||
+  e2e_fail "the warning window is not titled \"Idlewick\""
+
+IFS=$'\t' read -r class_style window_style ex_style <<<"$(probe style "$warning")"
+((16#$window_style & 0x80000)) && e2e_fail "the warning has a system menu (style $window_style)"
+((16#$class_style & 0x200)) || e2e_fail "the warning's class lacks CS_NOCLOSE (style $class_style)"
+((16#$ex_style & 0x8)) || e2e_fail "the warning is not topmost (extended style $ex_style)"
+
+# 402 x 180 client; panel (0, 3) 402 x 174; icon (15, 15) 48 x 48, text (72, 6) 315 x 126 and
+# bar (15, 135) 372 x 24 inside the panel; at 144 dpi each times 1.5, halves rounding to even.
+case $dpi in
+  96) sizes=(402 180 0 3 402 174 15 15 48 48 72 6 315 126 15 135 372 24) ;;
+  144) sizes=(603 270 0 4 603 261 22 22 72 72 108 9 472 189 22 202 558 36) ;;
+  *) e2e_fail "no layout known for $dpi dpi" ;;
+esac
+expected=$(printf 'client\t%s\t%s\n' "${sizes[@]:0:2}"
+  printf 'IdlewickPanel\t%s\t%s\t%s\t%s\n' "${sizes[@]:2:4}"
+  printf 'IdlewickPicture\t%s\t%s\t%s\t%s\n' "${sizes[@]:6:4}"
+  printf 'Static\t%s\t%s\t%s\t%s\n' "${sizes[@]:10:4}"
+  printf 'msctls_progress32\t%s\t%s\t%s\t%s\n' "${sizes[@]:14:4}")
+actual=$(probe geometry "$warning" | awk -F'\t' 'BEGIN { OFS = "\t" } { if ($1 == "STATIC") $1 = "Static"; print }')
+[ "$actual" = "$expected" ] || {
+  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
+  e2e_fail "the warning's layout at $dpi dpi differs (diff above: < expected, > actual)"
+}
+text=$(probe children "$warning" | awk -F'\t' 'toupper($1) == "STATIC" { print $2 }')
+[ "$text" = "$message" ] || e2e_fail "the warning shows \"$text\""
+
+# Centred on the only monitor, halves truncated.
+IFS=$'\t' read -r _ m_left m_top m_right m_bottom <<<"$(probe monitor)"
+IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$warning")"
+[ "$left" -eq $((m_left + (m_right - m_left - (right - left)) / 2)) ] &&
+  [ "$top" -eq $((m_top + (m_bottom - m_top - (bottom - top)) / 2)) ] ||
+  e2e_fail "the warning at ($left, $top)-($right, $bottom) is not centred on ($m_left, $m_top)-($m_right, $m_bottom)"
+
+# The bar has moved a little by now; the photograph shows the window as the user sees it.
+sleep 3
+shots=$e2e_work/screenshots
+mkdir -p "$shots"
+import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
+  +repage "$shots/idle-warning-$dpi.png" 2>>"$test_dir/import.err" ||
+  e2e_fail "could not photograph the warning: $(tail -n 1 "$test_dir/import.err")"
+e2e_say "photograph: $shots/idle-warning-$dpi.png"
+
+probe sysclose "$warning" || e2e_fail "the warning is gone"
+probe close "$warning" || e2e_fail "the warning is gone"
+warning_shown || e2e_fail "the warning closed on a close request"
+
+send_input key:0x41:down key:0x41:up
+warning_hidden() { [ "$(probe window "$warning" | cut -f2)" = 0 ]; }
+poll 10 "the warning to hide after input" warning_hidden
+assert_running agent
+assert_no_crash agent
