@@ -50,10 +50,17 @@ TEST(CountdownProgress, FillsLinearlyAndPassesTheRangeJustAfterTheEnd) {
         int64_t expected;
     };
     const Case cases[] = {
-        {0, 300'000, 0},         {150'000, 300'000, 500},  {100, 300'000, 0},
-        {1, 3, 333},             {300'000, 300'000, 1000}, {300'299, 300'000, 1000},
+        {0, 300'000, 0},
+        {150'000, 300'000, 500},
+        {100, 300'000, 0},
+        {1, 3, 333},
+        {300'000, 300'000, 1000},
+        {300'299, 300'000, 1000},
         // 300300 / 300000 is a hair under 1.001 in floating point.
-        {300'300, 300'000, 1000}, {300'400, 300'000, 1001}, {5'000, 0, 0}, {0, 0, 0},
+        {300'300, 300'000, 1000},
+        {300'400, 300'000, 1001},
+        {5'000, 0, 0},
+        {0, 0, 0},
         // A timer that stalled for days on a tiny countdown stays within the bar's integer.
         {3'000'000'000, 1, 2'147'483'647},
     };
@@ -157,9 +164,10 @@ TEST_F(IdleWarning, NextLevelClosesIt) {
     EXPECT_TRUE(shownBetween);
     EXPECT_FALSE(Shown());
     // Shown by the two Message levels, hidden before the second and before the Lock.
-    EXPECT_EQ(CallNamesAmong({"ShowMessageWindow", "HideMessageWindow", "LockThisWorkstation"}),
-              (std::vector<std::string>{"ShowMessageWindow", "HideMessageWindow",
-                                        "ShowMessageWindow", "HideMessageWindow", "LockThisWorkstation"}));
+    EXPECT_EQ(
+        CallNamesAmong({"ShowMessageWindow", "HideMessageWindow", "LockThisWorkstation"}),
+        (std::vector<std::string>{"ShowMessageWindow", "HideMessageWindow", "ShowMessageWindow",
+                                  "HideMessageWindow", "LockThisWorkstation"}));
 }
 
 TEST_F(IdleWarning, CentredOnTheForegroundWindowsMonitorAndKeptThereAfterwards) {
@@ -224,10 +232,10 @@ TEST_F(IdleWarning, LayoutAtEveryDisplayScaleAndOnResize) {
         const sim::SimMessageWindow window = Window();
         EXPECT_EQ(window.spec.clientWidth, c.clientWidth) << c.dpi;
         EXPECT_EQ(window.spec.clientHeight, c.clientHeight) << c.dpi;
-        const CountdownLayout created = {
-            window.controls.at(kCountdownPanel).spec.rect,
-            window.controls.at(kCountdownPicture).spec.rect,
-            window.controls.at(kCountdownText).spec.rect, window.controls.at(kCountdownBar).spec.rect};
+        const CountdownLayout created = {window.controls.at(kCountdownPanel).spec.rect,
+                                         window.controls.at(kCountdownPicture).spec.rect,
+                                         window.controls.at(kCountdownText).spec.rect,
+                                         window.controls.at(kCountdownBar).spec.rect};
         EXPECT_EQ(created, c.layout) << c.dpi;
         EXPECT_EQ(window.controls.at(kCountdownBar).spec.range, 1000);
         EXPECT_EQ(window.controls.at(kCountdownPicture).spec.parent, kCountdownPanel);

@@ -59,7 +59,8 @@ MonitorHandle NearestMonitor(const ScreenRect& rect) {
     for (size_t i = 0; i < monitors.size(); ++i) {
         const int64_t area = IntersectionArea(rect, monitors[i]);
         const int64_t distance = Distance(rect, monitors[i]);
-        if (best == 0 || area > bestArea || (bestArea == 0 && area == 0 && distance < bestDistance)) {
+        if (best == 0 || area > bestArea ||
+            (bestArea == 0 && area == 0 && distance < bestDistance)) {
             best = i + 1;
             bestArea = area;
             bestDistance = distance;

@@ -11,6 +11,18 @@ HFONT DefaultControlFont();
 // The colour of the agent's text on its white panels.
 constexpr COLORREF kTextColour = RGB(0, 128, 192);
 
+// A window class of the agent's own: its procedure, name and background, the arrow cursor.
+inline WNDCLASSEXW AgentWindowClass(WNDPROC procedure, const wchar_t* name, HBRUSH background) {
+    WNDCLASSEXW windowClass = {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = procedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = background;
+    windowClass.lpszClassName = name;
+    return windowClass;
+}
+
 // The agent's windows are never destroyed while it runs, and those without a close box must
 // not be closed by other means either. Their class is registered through this: CS_NOCLOSE
 // takes Close from the system menu and keeps Alt+F4 from asking for it.

@@ -83,20 +83,11 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-void RegisterClasses(HINSTANCE instance) {
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = kWindowClass;
-    win32::RegisterNoCloseClass(windowClass);
-
-    WNDCLASSEXW panelClass = windowClass;
-    panelClass.lpfnWndProc = PanelProcedure;
-    panelClass.hbrBackground = WhiteBrush();
-    panelClass.lpszClassName = kPanelClass;
+void RegisterClasses() {
+    win32::RegisterNoCloseClass(
+        win32::AgentWindowClass(WindowProcedure, kWindowClass, GetSysColorBrush(COLOR_BTNFACE)));
+    const WNDCLASSEXW panelClass =
+        win32::AgentWindowClass(PanelProcedure, kPanelClass, WhiteBrush());
     RegisterClassExW(&panelClass);
 }
 
@@ -119,7 +110,7 @@ void Place(HWND control, const Rect& r) {
 bool CreateLogWindow(std::wstring_view title, int clientWidth, int clientHeight,
                      const LogWindowLayout& layout, FontHandle statusFont, ResizeHandler onResize) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterClasses(instance);
+    RegisterClasses();
     RECT frame = {0, 0, clientWidth, clientHeight};
     AdjustWindowRectEx(&frame, kWindowStyle, FALSE, kWindowExStyle);
     window.reset(CreateWindowExW(kWindowExStyle, kWindowClass, std::wstring(title).c_str(),

@@ -130,7 +130,7 @@ LRESULT CALLBACK PictureProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM
     return 0;
 }
 
-void RegisterSharedClasses(HINSTANCE instance) {
+void RegisterSharedClasses() {
     static bool registered = false;
     if (registered) return;
     registered = true;
@@ -138,31 +138,22 @@ void RegisterSharedClasses(HINSTANCE instance) {
     controls.dwSize = sizeof(controls);
     controls.dwICC = ICC_PROGRESS_CLASS;
     InitCommonControlsEx(&controls);
-    WNDCLASSEXW panelClass = {};
-    panelClass.cbSize = sizeof(panelClass);
-    panelClass.lpfnWndProc = PanelProcedure;
-    panelClass.hInstance = instance;
-    panelClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    panelClass.hbrBackground = WhiteBrush();
-    panelClass.lpszClassName = kPanelClass;
+    const WNDCLASSEXW panelClass =
+        win32::AgentWindowClass(PanelProcedure, kPanelClass, WhiteBrush());
     RegisterClassExW(&panelClass);
-    WNDCLASSEXW pictureClass = panelClass;
-    pictureClass.lpfnWndProc = PictureProcedure;
-    pictureClass.lpszClassName = kPictureClass;
+    const WNDCLASSEXW pictureClass =
+        win32::AgentWindowClass(PictureProcedure, kPictureClass, WhiteBrush());
     RegisterClassExW(&pictureClass);
 }
 
-bool RegisterWindowClass(HINSTANCE instance, const MessageWindowSpec& spec) {
+bool RegisterWindowClass(const MessageWindowSpec& spec) {
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(instance, spec.windowClass.c_str(), &existing)) return true;
-    WNDCLASSEXW windowClass = {};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.lpfnWndProc = WindowProcedure;
-    windowClass.hInstance = instance;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
-    windowClass.lpszClassName = spec.windowClass.c_str();
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), spec.windowClass.c_str(), &existing)) {
+        return true;
+    }
+    const WNDCLASSEXW windowClass = win32::AgentWindowClass(
+        WindowProcedure, spec.windowClass.c_str(), GetSysColorBrush(COLOR_BTNFACE));
     return (spec.closeBox ? RegisterClassExW(&windowClass)
                           : win32::RegisterNoCloseClass(windowClass)) != 0;
 }
@@ -198,8 +189,8 @@ HWND CreateControl(const ControlSpec& spec, HWND parent, int index, HINSTANCE in
 
 WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
-    RegisterSharedClasses(instance);
-    if (!RegisterWindowClass(instance, spec)) return 0;
+    RegisterSharedClasses();
+    if (!RegisterWindowClass(spec)) return 0;
     const DWORD style = spec.closeBox ? kStyleWithCloseBox : kStyleWithoutCloseBox;
     RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
@@ -243,9 +234,9 @@ void SetControlProgress(WindowHandle window, int control, int value) {
 void SetControlPicture(WindowHandle window, int control, int width, int height,
                        std::span<const uint32_t> pixels) {
     const HWND target = Control(window, control);
-    auto* picture =
-        target != nullptr ? reinterpret_cast<Picture*>(GetWindowLongPtrW(target, GWLP_USERDATA))
-                          : nullptr;
+    auto* picture = target != nullptr
+                        ? reinterpret_cast<Picture*>(GetWindowLongPtrW(target, GWLP_USERDATA))
+                        : nullptr;
     if (picture == nullptr) return;
     picture->bitmap.reset();
     const size_t count = static_cast<size_t>(std::max(width, 0)) * std::max(height, 0);

@@ -90,7 +90,8 @@ static BOOL Matches(HWND window, const wchar_t *title) {
     }
     wchar_t className[256] = L"";
     const int length = GetClassNameW(window, className, 256);
-    return length > 0 && CompareStringOrdinal(className, length, title + 6, -1, FALSE) == CSTR_EQUAL;
+    return length > 0 &&
+           CompareStringOrdinal(className, length, title + 6, -1, FALSE) == CSTR_EQUAL;
 }
 
 typedef struct {
@@ -247,7 +248,8 @@ static int Style(wchar_t **arguments) {
     const Search search = FindWindows(arguments[0]);
     if (search.count > 0) {
         wchar_t line[40];
-        wsprintfW(line, L"%08x\t%08x\t%08x\n", (unsigned)GetClassLongPtrW(search.found[0], GCL_STYLE),
+        wsprintfW(line, L"%08x\t%08x\t%08x\n",
+                  (unsigned)GetClassLongPtrW(search.found[0], GCL_STYLE),
                   (unsigned)GetWindowLongPtrW(search.found[0], GWL_STYLE),
                   (unsigned)GetWindowLongPtrW(search.found[0], GWL_EXSTYLE));
         if (!Write(line)) return USAGE_OR_OUTPUT_ERROR;
