@@ -11,10 +11,6 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "idle_warning_$dpi"
 
-# Xvfb runs no window manager: Wine draws the title bar itself only when told to, and the
-# photograph should show the window as a user sees it.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f /reg:64 \
-  >/dev/null 2>&1 || e2e_fail "could not ask Wine to draw title bars"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
   >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
 # The display resolution is read when the session's server starts, which own_display does.

@@ -44,6 +44,10 @@ build_template() {
   # A crash report goes to the program's stderr instead of a dialog that would wait for a
   # click until the test's deadline.
   wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null
+  # Xvfb runs no window manager. Wine would wait for one to acknowledge every hide and show of
+  # a captioned window and stall the calling thread for seconds each time; unmanaged, Wine
+  # draws the frames itself and hides at once, as Windows does.
+  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null
   timeout 120 wineserver -w
   remove_server_folder "$fresh"
   mv "$fresh" "$dir"
