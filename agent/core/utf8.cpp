@@ -135,4 +135,25 @@ std::string Utf8FromWide(std::wstring_view text) {
     }
 }
 
+std::string Utf16LeBytes(std::wstring_view text) {
+    std::string bytes;
+    bytes.reserve(2 * text.size());
+    auto unit = [&bytes](char32_t u) {
+        bytes += static_cast<char>(u & 0xFF);
+        bytes += static_cast<char>((u >> 8) & 0xFF);
+    };
+    for (wchar_t c : text) {
+        // On Windows each unit, a surrogate of a pair included, stays below U+10000.
+        auto code = static_cast<char32_t>(c);
+        if (code > 0x10FFFF) code = kReplacement;
+        if (code >= 0x10000) {
+            unit(0xD800 + ((code - 0x10000) >> 10));
+            unit(0xDC00 + ((code - 0x10000) & 0x3FF));
+        } else {
+            unit(code);
+        }
+    }
+    return bytes;
+}
+
 }  // namespace idlewick

@@ -11,6 +11,11 @@ namespace idlewick {
 std::string Utf8FromUtf16(std::u16string_view text);
 std::string Utf8FromWide(std::wstring_view text);
 
+// The text's UTF-16 code units as little-endian bytes, without byte-order mark or terminator,
+// the same on both platforms: the host's code points past U+FFFF become surrogate pairs (and
+// values past U+10FFFF, which Windows text cannot hold, U+FFFD).
+std::string Utf16LeBytes(std::wstring_view text);
+
 // Wide text from UTF-16 code units as the registry and UTF-16 files hold them.
 std::wstring WideFromUtf16(std::u16string_view units);
 // Wide text from UTF-8; invalid sequences become U+FFFD.

@@ -37,6 +37,9 @@ bool WaitForWorkerThreads(uint32_t maxWaitMs);
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags);
 
+// The system's identifier of the calling thread.
+uint32_t CurrentThreadId();
+
 // The system's message text for an error code, as the system gives it (with its final line
 // break); empty when the system has none.
 std::wstring SystemErrorMessage(uint32_t code);

@@ -14,7 +14,7 @@ magic=$(sed -n 's/^Magic[[:space:]]*[0-9a-f]*[[:space:]]*(\(.*\))$/\1/p' <<<"$he
 grep -q '^Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$headers" || fail "not a GUI program"
 
 # DLLs that every Windows from Vista on has; anything else would have to be deployed.
-allowed='^(kernel32|user32|gdi32|advapi32|shell32|msvcrt|comctl32|ole32|shlwapi|wtsapi32|powrprof)\.dll$'
+allowed='^(kernel32|user32|gdi32|advapi32|shell32|msvcrt|comctl32|ole32|shlwapi|wtsapi32|powrprof|bcrypt)\.dll$'
 while read -r dll; do
   lower=$(tr 'A-Z' 'a-z' <<<"$dll")
   [[ "$lower" =~ $allowed ]] || fail "imports $dll"

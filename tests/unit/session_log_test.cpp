@@ -56,6 +56,16 @@ TEST(Utf8, Utf16SurrogatesPairUpAndStrayOnesAreReplaced) {
     EXPECT_EQ(Utf8FromWide(L"\U0001F600"), "\xf0\x9f\x98\x80");
 }
 
+TEST(Utf8, Utf16LeBytesAreTheWindowsCodeUnits) {
+    using namespace std::string_literals;
+    EXPECT_EQ(Utf16LeBytes(L""), "");
+    EXPECT_EQ(Utf16LeBytes(L"A\u00e9\u20ac"), "A\0\xe9\0\xac\x20"s);
+    // The host's one wchar_t past U+FFFF is Windows' surrogate pair.
+    EXPECT_EQ(Utf16LeBytes(L"\U0001F600x"), "\x3d\xd8\x00\xdex\0"s);
+    // A value that no UTF-16 text can hold.
+    EXPECT_EQ(Utf16LeBytes(std::wstring(1, static_cast<wchar_t>(0x110000))), "\xfd\xff");
+}
+
 TEST_F(SessionLog, RotatesOnlyWhenStrictlyLargerThanThreshold) {
     const std::string filler(kSessionLogRotationBytes, 'x');
     sim::WriteFile(kLogFile, filler);

@@ -45,6 +45,10 @@ bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     return true;
 }
 
+// Worker threads run inline, so every call comes from one thread; a fixed identifier (Windows'
+// are multiples of 4) keeps the tests repeatable.
+uint32_t CurrentThreadId() { return 0x1F4C; }
+
 std::wstring SystemErrorMessage(uint32_t code) {
     // A few of the system's texts, enough to show the shape of the real ones.
     switch (code) {

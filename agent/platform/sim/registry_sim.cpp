@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "core/text_case.h"
+#include "core/utf8.h"
 #include "platform/registry.h"
 #include "sim_state.h"
 
@@ -66,21 +67,8 @@ std::wstring RegistryMapKey(std::wstring_view keyPath) {
 }
 
 std::string Utf16Bytes(std::wstring_view text, bool terminate) {
-    std::string bytes;
-    auto unit = [&bytes](char16_t u) {
-        bytes += static_cast<char>(u & 0xFF);
-        bytes += static_cast<char>(u >> 8);
-    };
-    for (wchar_t c : text) {
-        const auto code = static_cast<char32_t>(c);
-        if (code >= 0x10000) {
-            unit(static_cast<char16_t>(0xD800 + ((code - 0x10000) >> 10)));
-            unit(static_cast<char16_t>(0xDC00 + ((code - 0x10000) & 0x3FF)));
-        } else {
-            unit(static_cast<char16_t>(code));
-        }
-    }
-    if (terminate) unit(0);
+    std::string bytes = Utf16LeBytes(text);
+    if (terminate) bytes.append(2, '\0');
     return bytes;
 }
 

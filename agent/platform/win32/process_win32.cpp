@@ -124,6 +124,8 @@ bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     return SetProcessShutdownParameters(level, flags) != 0;
 }
 
+uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+
 std::wstring SystemErrorMessage(uint32_t code) {
     wchar_t* buffer = nullptr;
     const DWORD length = FormatMessageW(
