@@ -22,6 +22,7 @@
 #include "platform/display.h"
 #include "platform/event_window.h"
 #include "platform/process.h"
+#include "sessions/session_folder_worker.h"
 #include "sessions/session_limit.h"
 #include "ui/display.h"
 
@@ -45,6 +46,7 @@ void RunMainLoop() {
     bool leaveMainLoop = false;
     while (!leaveMainLoop) {
         platform::WaitAndDispatch(kLongestWaitMs);
+        RunMainThreadReplies();
         if (QuitRequested != 0 && WorkersIdle()) leaveMainLoop = true;
     }
 }

@@ -22,11 +22,16 @@ std::mutex logLock;
 
 }  // namespace
 
-std::wstring FormatLogLine(const platform::LocalTime& t, std::wstring_view text) {
+std::wstring FormatTimeStamp(const platform::LocalTime& t) {
     wchar_t stamp[32];
-    std::swprintf(stamp, std::size(stamp), L"%04d-%02d-%02d %02d:%02d:%02d ", t.year, t.month,
+    std::swprintf(stamp, std::size(stamp), L"%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month,
                   t.day, t.hour, t.minute, t.second);
-    std::wstring line(stamp);
+    return stamp;
+}
+
+std::wstring FormatLogLine(const platform::LocalTime& t, std::wstring_view text) {
+    std::wstring line = FormatTimeStamp(t);
+    line += L' ';
     line += text;
     return line;
 }

@@ -23,7 +23,9 @@ std::wstring ErrorText(uint32_t code);
 // the temporary folder can be determined.
 std::wstring SessionLogFolder();
 
-// "yyyy-mm-dd hh:ii:ss " followed by the text.
+// "yyyy-mm-dd hh:ii:ss", local time, every number zero-padded.
+std::wstring FormatTimeStamp(const platform::LocalTime& time);
+// The time stamp, a blank and the text.
 std::wstring FormatLogLine(const platform::LocalTime& time, std::wstring_view text);
 
 }  // namespace idlewick

@@ -16,6 +16,8 @@ struct LocalTime {
 };
 
 LocalTime LocalTimeNow();
+// The wall clock in milliseconds since 1970-01-01 00:00 UTC, for file times.
+int64_t UtcNowMs();
 
 // Counts per second of the high-resolution counter; 0 when the system has none.
 int64_t PerformanceFrequency();

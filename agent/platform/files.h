@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace idlewick::platform {
 
@@ -14,13 +15,56 @@ bool PathExists(std::wstring_view path);
 std::optional<uint64_t> FileSize(std::wstring_view path);
 // Creates one folder level; the parent must exist.
 bool MakeFolder(std::wstring_view path);
-bool RemoveFile(std::wstring_view path);
+enum class RemoveResult {
+    Removed,
+    Missing,  // there was no such file (or the path is a folder)
+    Refused,  // it exists but could not be deleted: held open, no rights
+};
+RemoveResult RemoveFile(std::wstring_view path);
 bool RenameFile(std::wstring_view from, std::wstring_view to);
 // The whole content of a file, opened so that others may go on reading and writing it;
 // nothing when it cannot be opened or holds more than maxBytes.
 std::optional<std::string> ReadWholeFile(std::wstring_view path, uint64_t maxBytes);
-// Opens the file without sharing (creating it if needed), writes the bytes at its end and
-// closes it. False when it cannot be opened, for example while another process holds it.
-bool AppendToFile(std::wstring_view path, std::string_view bytes);
+
+// What other processes may do with a file while the agent has it open.
+enum class FileSharing {
+    None,
+    Read,
+    All,  // read, write and delete
+};
+enum class FileCreation { CreateIfMissing, ExistingOnly };
+
+// Opens the file with the sharing given, writes the bytes at its end and closes it. False when
+// it cannot be opened (another process holds it, it is missing and must not be created) or
+// the write fails.
+bool AppendToFile(std::wstring_view path, std::string_view bytes,
+                  FileSharing sharing = FileSharing::None,
+                  FileCreation creation = FileCreation::CreateIfMissing);
+
+// Creates the file empty unless it exists; an existing file keeps its content. True when the
+// file exists afterwards.
+bool EnsureFile(std::wstring_view path);
+
+// Wall-clock times of files are milliseconds since 1970-01-01 00:00 UTC.
+bool SetLastWriteTime(std::wstring_view path, int64_t utcMs);
+
+struct FolderEntry {
+    std::wstring name;  // without the folder
+    bool folder = false;
+    int64_t lastWriteUtcMs = 0;
+};
+// The entries of the folder whose names match the wildcard pattern ("*" and "?", letter case
+// ignored, as the system matches them), in the order the system lists them; nothing when the
+// folder cannot be listed.
+std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
+                                                   std::wstring_view pattern);
+
+// The end of a file, read while nobody else may have it open: its size and its last bytes, at
+// most maxBytes. Nothing when it is missing, a folder or held by another process.
+struct FileTail {
+    uint64_t size = 0;
+    std::string bytes;
+};
+std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes);
 
 }  // namespace idlewick::platform

@@ -48,11 +48,13 @@ struct MessageWindowSpec {
     // Without it the title bar has no system menu and no buttons, and Alt+F4 and WM_CLOSE are
     // ignored.
     bool closeBox = false;
+    // A sizing border; the resized event lays the controls out anew.
+    bool resizable = false;
     std::vector<ControlSpec> controls;
     MessageWindowEvents events;
 };
 
-// Creates the window hidden, with a fixed frame around the client size, centred on the primary
+// Creates the window hidden, with its frame around the client size, centred on the primary
 // monitor. 0 on failure.
 WindowHandle CreateMessageWindow(const MessageWindowSpec& spec);
 void SetControlText(WindowHandle window, int control, std::wstring_view text);

@@ -1,7 +1,177 @@
 #include "session_limit.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "actions/session_operations.h"
+#include "config/settings.h"
+#include "core/agent_state.h"
+#include "core/millisecond_clock.h"
+#include "core/session_log.h"
+#include "core/text_case.h"
+#include "resources/resource_ids.h"
+#include "sessions/session_folder_worker.h"
+#include "sessions/session_registry.h"
+#include "ui/countdown_window.h"
+#include "ui/display.h"
+#include "ui/picture.h"
+
 namespace idlewick {
 
-void CheckSessions() {}
+LimitDialogState LimitDialog;
+
+namespace {
+
+LimitDialogState& d = LimitDialog;
+
+constexpr int kClientWidth = 404;
+constexpr int kClientHeight = 220;
+constexpr int kIconSize = 48;
+
+struct CheckOutcome {
+    int orders = 0;
+    SessionCount count;
+};
+
+void ApplyCheck(const CheckOutcome& outcome, int64_t limit) {
+    for (int i = 0; i < outcome.orders; ++i) {
+        LogLine(L"Session Limit Action: Logoff");
+        LogoffSession(L"Logoff (Idlewick)");
+    }
+    // A session on its way out has nothing left to choose.
+    if (QuitRequested == 0 && outcome.count.sessions > static_cast<uint64_t>(limit)) {
+        ShowLimitDialog(outcome.count);
+    }
+}
+
+void OnResize(int clientWidth, int clientHeight) {
+    const LimitDialogLayout layout = LimitDialogLayoutFor(clientWidth, clientHeight);
+    platform::PlaceControl(d.window, kLimitPanel, layout.panel);
+    platform::PlaceControl(d.window, kLimitIcon, layout.icon);
+    platform::PlaceControl(d.window, kLimitMessage, layout.message);
+    platform::PlaceControl(d.window, kLimitBar, layout.bar);
+    platform::PlaceControl(d.window, kLimitLogoff, layout.logoff);
+    platform::PlaceControl(d.window, kLimitContinue, layout.cont);
+}
+
+void CountdownTick() {
+    if (d.shownAt == 0) return;
+    const int64_t position = LimitCountdownPosition(MillisecondClock() - d.shownAt);
+    platform::SetControlProgress(d.window, kLimitBar, static_cast<int>(position));
+    if (position > kCountdownRange) ChooseLogoff();
+}
+
+void OnButton(int control) {
+    if (control == kLimitLogoff) ChooseLogoff();
+    if (control == kLimitContinue) ChooseContinue();
+}
+
+platform::WindowHandle CreateLimitDialog() {
+    using platform::ControlKind;
+    const LimitDialogLayout layout = LimitDialogLayoutFor(ScaleX(kClientWidth), ScaleY(kClientHeight));
+    platform::MessageWindowSpec spec;
+    spec.windowClass = kLimitDialogClass;
+    spec.title = L"Idlewick";
+    spec.clientWidth = ScaleX(kClientWidth);
+    spec.clientHeight = ScaleY(kClientHeight);
+    spec.resizable = true;
+    // The captions are set once, when the window is made.
+    spec.controls = {
+        {ControlKind::Panel, -1, layout.panel, {}, 0, 0},
+        {ControlKind::Picture, kLimitPanel, layout.icon, {}, 0, 0},
+        {ControlKind::Label, kLimitPanel, layout.message, L"SessionLimitMessage", MessageFont.get(), 0},
+        {ControlKind::ProgressBar, kLimitPanel, layout.bar, {}, 0, kCountdownRange},
+        {ControlKind::Button, -1, layout.logoff,
+         Settings.LogoffButtonText.empty() ? L"Logoff" : Settings.LogoffButtonText, 0, 0},
+        {ControlKind::Button, -1, layout.cont,
+         Settings.ContinueButtonText.empty() ? L"Continue" : Settings.ContinueButtonText, 0, 0},
+    };
+    spec.events = {.resized = OnResize, .timer = CountdownTick, .button = OnButton};
+    const platform::WindowHandle window = platform::CreateMessageWindow(spec);
+    if (window == 0) return 0;
+    const Picture picture = LoadPicture(IDLEWICK_SESSIONS_ICON, ScaleX(kIconSize), ScaleY(kIconSize));
+    if (!picture.empty()) {
+        platform::SetControlPicture(window, kLimitIcon, picture.width, picture.height, picture.pixels);
+    }
+    return window;
+}
+
+}  // namespace
+
+LimitDialogLayout LimitDialogLayoutFor(int w, int h) {
+    LimitDialogLayout layout;
+    layout.panel = {0, ScaleY(3), w, h - ScaleY(43)};
+    const int pw = layout.panel.width;
+    const int ph = layout.panel.height;
+    layout.icon = {ScaleX(15), ScaleY(15), ScaleX(kIconSize), ScaleY(kIconSize)};
+    layout.message = {ScaleX(72), ScaleY(6), pw - ScaleX(89), ph - ScaleY(51)};
+    layout.bar = {ScaleX(15), ph - ScaleY(42), pw - ScaleX(32), ScaleY(24)};
+    layout.logoff = {w - ScaleX(220), h - ScaleY(32), ScaleX(100), ScaleY(25)};
+    layout.cont = {w - ScaleX(112), h - ScaleY(32), ScaleX(100), ScaleY(25)};
+    return layout;
+}
+
+int64_t LimitCountdownPosition(int64_t elapsedMs) {
+    // Multiplied before divided: the dialog gives up at the first tick at or past 30,030 ms.
+    const double position =
+        std::trunc(static_cast<double>(elapsedMs) * 1000.0 / static_cast<double>(kLimitCountdownMs));
+    return static_cast<int64_t>(std::clamp(position, -2147483647.0, 2147483647.0));
+}
+
+void CheckSessions() {
+    if (Settings.SessionDataPath.empty()) return;
+    const bool limitActive = Settings.EnableSessionLimit != 0 && Settings.SessionLimit > 0;
+    const int64_t limit = Settings.SessionLimit;
+    RunInSessionFolder([context = CurrentSessionFolderContext(), limitActive, limit] {
+        RegisterSession(context);
+        if (!limitActive) return;
+        CheckOutcome outcome;
+        outcome.orders = ReadLogoffOrders();
+        ListSessions(context);
+        outcome.count.sessions = SessionList.size();
+        if (!SessionList.empty()) outcome.count.firstComputer = SessionList.front().computer;
+        if (OldestOtherSession) outcome.count.oldestOtherFile = SessionList[*OldestOtherSession].file;
+        ReplyToMainThread([outcome, limit] { ApplyCheck(outcome, limit); });
+    });
+}
+
+void ShowLimitDialog(const SessionCount& count) {
+    if (d.window == 0) {
+        d.window = CreateLimitDialog();
+        if (d.window == 0) return;
+    }
+    d.count = count;
+    if (!Settings.SessionLimitMessage.empty()) {
+        std::wstring message = ReplaceIgnoringCase(Settings.SessionLimitMessage, L"{sessions}",
+                                                   std::to_wstring(count.sessions));
+        message = ReplaceIgnoringCase(message, L"{firstsession}", count.firstComputer);
+        platform::SetControlText(d.window, kLimitMessage, message);
+    }
+    platform::SetControlProgress(d.window, kLimitBar, 0);
+    // The clock may read 0 in its first millisecond, which would mean "hidden".
+    d.shownAt = std::max<int64_t>(MillisecondClock(), 1);
+    platform::StartWindowTimer(d.window, kCountdownStepMs);
+    platform::ShowMessageWindow(d.window);
+}
+
+void HideLimitDialog() {
+    if (d.shownAt == 0) return;
+    platform::StopWindowTimer(d.window);
+    platform::HideMessageWindow(d.window);
+    d.shownAt = 0;
+}
+
+void ChooseLogoff() {
+    HideLimitDialog();
+    LogoffSession(L"Session Limit User Choice: Logoff");
+}
+
+void ChooseContinue() {
+    HideLimitDialog();
+    if (!d.count.oldestOtherFile) return;
+    RunInSessionFolder([context = CurrentSessionFolderContext(), file = *d.count.oldestOtherFile] {
+        SendOrder(context, file, L"logoff");
+    });
+}
 
 }  // namespace idlewick

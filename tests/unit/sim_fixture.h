@@ -19,6 +19,10 @@
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
 #include "platform/sim/sim_control.h"
+#include "sessions/session_folder_worker.h"
+#include "sessions/session_limit.h"
+#include "sessions/session_registry.h"
+#include "sessions/user_event_log.h"
 #include "ui/display.h"
 
 namespace idlewick {
@@ -60,6 +64,10 @@ protected:
         HookEventSeen = false;
         HookWatchdog = {};
         IdleWarningWindow = {};
+        ResetSessionFolderWork();
+        ResetSessionRegistry();
+        ResetUserEventLog();
+        LimitDialog = {};
         DisplayScaleX = DisplayScaleY = 1.0f;
     }
     void TearDown() override {

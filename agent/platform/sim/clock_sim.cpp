@@ -27,6 +27,19 @@ LocalTime LocalTimeNow() {
     return {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
 }
 
+int64_t UtcNowMs() {
+    const sim::State& s = sim::TheState();
+    std::tm t = {};
+    t.tm_year = s.localTime.year - 1900;
+    t.tm_mon = s.localTime.month - 1;
+    t.tm_mday = s.localTime.day;
+    t.tm_hour = s.localTime.hour;
+    t.tm_min = s.localTime.minute;
+    t.tm_sec = s.localTime.second;
+    // The simulated desktop's time zone is UTC.
+    return static_cast<int64_t>(timegm(&t)) * 1000 + (s.nowMs - s.localTimeSetMs);
+}
+
 int64_t PerformanceFrequency() { return sim::TheState().performanceFrequency; }
 
 int64_t PerformanceCounter() {

@@ -1,6 +1,8 @@
 #include <fstream>
 #include <thread>
 
+#include "core/utf8.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "sim_state.h"
 
@@ -8,26 +10,72 @@ namespace idlewick::platform {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The host path of a Windows path, after any stall of its share has ended.
+fs::path Reach(std::wstring_view path) {
+    fs::path host = sim::HostPath(path);
+    sim::WaitWhileStalled(host);
+    return host;
+}
+
+wchar_t FoldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
+
+// "*" any run, "?" any one character, letters compared without case.
+bool MatchesWildcard(std::wstring_view name, std::wstring_view pattern) {
+    size_t n = 0, p = 0, starP = std::wstring_view::npos, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == L'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == L'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+            ++p;
+            ++n;
+        } else if (starP != std::wstring_view::npos) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == L'*') ++p;
+    return p == pattern.size();
+}
+
+// Whether another opener keeps the agent out; claims the file for the agent's write if not.
+bool ClaimForWriting(std::wstring_view path, const fs::path& host) {
+    sim::State& s = sim::TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.calls.push_back({"AppendToFile", std::wstring(path), s.nowMs.load()});
+    if (sim::RefusedByHolder(s, host) || s.openFiles.count(host) != 0) return false;
+    if (s.failing.count("AppendToFile") != 0) return false;
+    s.openFiles.insert(host);
+    return true;
+}
+
+}  // namespace
+
 bool PathExists(std::wstring_view path) {
     std::error_code error;
-    return fs::exists(sim::HostPath(path), error);
+    return fs::exists(Reach(path), error);
 }
 
 std::optional<uint64_t> FileSize(std::wstring_view path) {
     std::error_code error;
-    const uintmax_t size = fs::file_size(sim::HostPath(path), error);
+    const uintmax_t size = fs::file_size(Reach(path), error);
     if (error) return std::nullopt;
     return size;
 }
 
 std::optional<std::string> ReadWholeFile(std::wstring_view path, uint64_t maxBytes) {
-    const fs::path host = sim::HostPath(path);
+    const fs::path host = Reach(path);
     std::error_code error;
     if (!fs::is_regular_file(host, error) || sim::Failing("ReadWholeFile")) return std::nullopt;
     {
         sim::State& s = sim::TheState();
         std::lock_guard<std::mutex> guard(s.lock);
-        if (s.heldFiles.count(host) != 0) return std::nullopt;
+        if (sim::RefusedByHolder(s, host)) return std::nullopt;
     }
     if (fs::file_size(host, error) > maxBytes || error) return std::nullopt;
     std::ifstream in(host, std::ios::binary);
@@ -42,35 +90,40 @@ bool MakeFolder(std::wstring_view path) {
     return fs::create_directory(sim::HostPath(path), error);
 }
 
-bool RemoveFile(std::wstring_view path) {
+RemoveResult RemoveFile(std::wstring_view path) {
     sim::Record("RemoveFile", std::wstring(path));
     std::error_code error;
-    const fs::path host = sim::HostPath(path);
-    return fs::is_regular_file(host, error) && fs::remove(host, error);
+    const fs::path host = Reach(path);
+    if (!fs::is_regular_file(host, error)) return RemoveResult::Missing;
+    {
+        sim::State& s = sim::TheState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (sim::RefusedByHolder(s, host) || s.failing.count("RemoveFile") != 0) {
+            return RemoveResult::Refused;
+        }
+    }
+    return fs::remove(host, error) ? RemoveResult::Removed : RemoveResult::Refused;
 }
 
 bool RenameFile(std::wstring_view from, std::wstring_view to) {
     sim::Record("RenameFile", std::wstring(from) + L" -> " + std::wstring(to));
     std::error_code error;
-    const fs::path target = sim::HostPath(to);
+    const fs::path target = Reach(to);
     if (fs::exists(target, error)) return false;  // MoveFile does not replace
-    fs::rename(sim::HostPath(from), target, error);
+    fs::rename(Reach(from), target, error);
     return !error;
 }
 
-bool AppendToFile(std::wstring_view path, std::string_view bytes) {
-    sim::State& s = sim::TheState();
-    const fs::path host = sim::HostPath(path);
-    {
-        std::lock_guard<std::mutex> guard(s.lock);
-        s.calls.push_back({"AppendToFile", std::wstring(path), s.nowMs.load()});
-        // Opened without sharing: a second writer at the same moment is refused, as on Windows.
-        if (s.heldFiles.count(host) != 0 || s.openFiles.count(host) != 0) return false;
-        if (s.failing.count("AppendToFile") != 0) return false;
-        s.openFiles.insert(host);
-    }
+// The simulated desktop refuses any second opener, whatever the sharing: the tests of sharing
+// between writers run under Wine.
+bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing,
+                  FileCreation creation) {
+    const fs::path host = Reach(path);
+    if (!ClaimForWriting(path, host)) return false;
     bool written = false;
-    {
+    std::error_code error;
+    const bool exists = fs::is_regular_file(host, error);
+    if (exists || (creation == FileCreation::CreateIfMissing && !fs::exists(host, error))) {
         std::ofstream out(host, std::ios::binary | std::ios::app);
         if (out) {
             // Two writes with a pause between make an unlocked caller's overlap visible.
@@ -82,9 +135,72 @@ bool AppendToFile(std::wstring_view path, std::string_view bytes) {
             written = static_cast<bool>(out);
         }
     }
+    if (written) sim::StampFile(host, UtcNowMs());
+    sim::State& s = sim::TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.openFiles.erase(host);
     return written;
+}
+
+bool EnsureFile(std::wstring_view path) {
+    sim::Record("EnsureFile", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (sim::Failing("EnsureFile")) return false;
+    if (fs::is_regular_file(host, error)) return true;
+    if (fs::exists(host, error) || !fs::is_directory(host.parent_path(), error)) return false;
+    std::ofstream(host, std::ios::binary);
+    sim::StampFile(host, UtcNowMs());
+    return fs::is_regular_file(host, error);
+}
+
+bool SetLastWriteTime(std::wstring_view path, int64_t utcMs) {
+    sim::Record("SetLastWriteTime", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (sim::Failing("SetLastWriteTime") || !fs::is_regular_file(host, error)) return false;
+    sim::StampFile(host, utcMs);
+    return true;
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
+                                                   std::wstring_view pattern) {
+    sim::Record("ListFolder", std::wstring(folder) + L"\\" + std::wstring(pattern));
+    const fs::path host = Reach(folder);
+    std::error_code error;
+    if (sim::Failing("ListFolder") || !fs::is_directory(host, error)) return std::nullopt;
+    std::vector<FolderEntry> entries;
+    for (const fs::directory_entry& entry : fs::directory_iterator(host, error)) {
+        const std::wstring name = WideFromUtf8(entry.path().filename().string());
+        if (!MatchesWildcard(name, pattern)) continue;
+        entries.push_back({name, entry.is_directory(error), sim::StampOf(entry.path()).value_or(0)});
+    }
+    if (error) return std::nullopt;
+    return entries;
+}
+
+std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes) {
+    sim::Record("ReadFileTailExclusively", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (sim::Failing("ReadFileTailExclusively") || !fs::is_regular_file(host, error)) {
+        return std::nullopt;
+    }
+    {
+        sim::State& s = sim::TheState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (sim::RefusedByHolder(s, host) || s.openFiles.count(host) != 0) return std::nullopt;
+    }
+    FileTail tail;
+    tail.size = fs::file_size(host, error);
+    if (error) return std::nullopt;
+    const uint64_t wanted = std::min(tail.size, maxBytes);
+    std::ifstream in(host, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(tail.size - wanted));
+    tail.bytes.resize(static_cast<size_t>(wanted));
+    in.read(tail.bytes.data(), static_cast<std::streamsize>(wanted));
+    tail.bytes.resize(static_cast<size_t>(in.gcount()));
+    return tail;
 }
 
 }  // namespace idlewick::platform

@@ -1,3 +1,5 @@
+#include <chrono>
+
 #include "platform/process.h"
 #include "sim_state.h"
 
@@ -30,6 +32,20 @@ bool SetWorkingFolder(std::wstring_view path) {
 bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
     sim::Record("StartWorkerThread", std::to_wstring(argument));
     if (sim::Failing("StartWorkerThread")) return false;
+    sim::State& s = sim::TheState();
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.workersInParallel) {
+            ++s.runningWorkers;
+            s.workers.emplace_back([&s, work, argument] {
+                work(argument);
+                std::lock_guard<std::mutex> done(s.lock);
+                --s.runningWorkers;
+                s.workersChanged.notify_all();
+            });
+            return true;
+        }
+    }
     // Inline, so that tests stay deterministic; the caller may not rely on running in parallel.
     work(argument);
     return true;
@@ -37,7 +53,10 @@ bool StartWorkerThread(void (*work)(intptr_t), intptr_t argument) {
 
 bool WaitForWorkerThreads(uint32_t maxWaitMs) {
     sim::Record("WaitForWorkerThreads", std::to_wstring(maxWaitMs));
-    return true;  // workers have run inline
+    sim::State& s = sim::TheState();
+    std::unique_lock<std::mutex> guard(s.lock);
+    return s.workersChanged.wait_for(guard, std::chrono::milliseconds(maxWaitMs),
+                                     [&] { return s.runningWorkers == 0; });
 }
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {

@@ -17,6 +17,7 @@ struct EmbeddedFile {
 // What the resource script (win32/idlewick.rc) embeds in the program, read from the same files.
 constexpr EmbeddedFile kEmbeddedFiles[] = {
     {IDLEWICK_WARNING_ICON, "warning_icon.png"},
+    {IDLEWICK_SESSIONS_ICON, "sessions_icon.png"},
 };
 
 }  // namespace

@@ -49,13 +49,23 @@ void SetTempFolder(std::wstring path);
 void SetSystemFolder(std::wstring path);
 // Where a Windows path lives on the host.
 std::filesystem::path HostPath(std::wstring_view windowsPath);
-// Simulates another process holding the file open without sharing.
-void HoldFileOpen(std::wstring_view windowsPath);
+// Simulates another process holding the file open without sharing; with a number of
+// refusals, it lets go after refusing that many opens.
+void HoldFileOpen(std::wstring_view windowsPath, int refusals = -1);
 void ReleaseHeldFile(std::wstring_view windowsPath);
 // Writes a whole file by its Windows path, creating its folders.
 void WriteFile(std::wstring_view windowsPath, std::string_view bytes);
 // Reads a whole file by its Windows path; nothing when it does not exist.
 std::optional<std::string> ReadFile(std::wstring_view windowsPath);
+// A share that stops answering: every file call under the folder waits until EndStall.
+void StallFolder(std::wstring_view windowsFolder);
+void EndStall();
+// File calls waiting in a stall right now.
+int StalledCalls();
+// Sets a file's last-write time (milliseconds since 1970 UTC); the simulated desktop stamps
+// the files that it or the agent writes with the virtual wall clock.
+void SetFileLastWrite(std::wstring_view windowsPath, int64_t utcMs);
+std::optional<int64_t> FileLastWrite(std::wstring_view windowsPath);
 // Makes every later call of the named seam function fail.
 void FailCall(std::string name);
 // Lets the named seam function succeed again.
@@ -84,6 +94,11 @@ int OpenRegistryKeyCount();
 std::string Utf16Bytes(std::wstring_view text, bool terminate = true);
 
 // --- process
+// Worker threads run on threads of their own from now on (by default they run inline, at
+// their start, so that tests stay deterministic); Reset waits for them.
+void RunWorkersInParallel();
+// Waits, in real time, until no worker thread that runs in parallel is left.
+void JoinWorkers();
 void SetCommandLine(std::vector<std::wstring> parameters);
 // Another agent of this logon session already holds the single-instance mutex.
 void SetAgentAlreadyRunning(bool running);

@@ -1,10 +1,12 @@
 #include <unistd.h>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "core/utf8.h"
+#include "platform/clock.h"
 #include "sim_state.h"
 
 namespace idlewick::sim {
@@ -28,6 +30,94 @@ bool Failing(const std::string& name) {
     return s.failing.count(name) != 0;
 }
 
+void WaitWhileStalled(const std::filesystem::path& host) {
+    State& s = TheState();
+    std::unique_lock<std::mutex> guard(s.lock);
+    auto stalled = [&] {
+        for (const std::filesystem::path& folder : s.stalledFolders) {
+            auto [end, ignored] = std::mismatch(folder.begin(), folder.end(), host.begin(), host.end());
+            if (end == folder.end()) return true;
+        }
+        return false;
+    };
+    if (!stalled()) return;
+    ++s.stalledCalls;
+    s.stallChanged.notify_all();
+    s.stallChanged.wait(guard, [&] { return !stalled(); });
+    --s.stalledCalls;
+}
+
+void StampFile(const std::filesystem::path& host, int64_t utcMs) {
+    using namespace std::chrono;
+    std::error_code ignored;
+    std::filesystem::last_write_time(
+        host, file_clock::from_sys(sys_time<milliseconds>(milliseconds(utcMs))), ignored);
+}
+
+std::optional<int64_t> StampOf(const std::filesystem::path& host) {
+    using namespace std::chrono;
+    std::error_code error;
+    const auto time = std::filesystem::last_write_time(host, error);
+    if (error) return std::nullopt;
+    return duration_cast<milliseconds>(file_clock::to_sys(time).time_since_epoch()).count();
+}
+
+void EndStallAndJoinWorkers() {
+    State& s = TheState();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        s.stalledFolders.clear();
+        s.stallChanged.notify_all();
+        workers.swap(s.workers);
+    }
+    for (std::thread& worker : workers) worker.join();
+}
+
+void StallFolder(std::wstring_view windowsFolder) {
+    State& s = TheState();
+    const std::filesystem::path host = HostPath(windowsFolder);
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.stalledFolders.insert(host);
+}
+
+void EndStall() {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.stalledFolders.clear();
+    s.stallChanged.notify_all();
+}
+
+int StalledCalls() {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    return s.stalledCalls;
+}
+
+void SetFileLastWrite(std::wstring_view windowsPath, int64_t utcMs) {
+    StampFile(HostPath(windowsPath), utcMs);
+}
+
+std::optional<int64_t> FileLastWrite(std::wstring_view windowsPath) {
+    return StampOf(HostPath(windowsPath));
+}
+
+void RunWorkersInParallel() {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.workersInParallel = true;
+}
+
+void JoinWorkers() {
+    State& s = TheState();
+    std::vector<std::thread> workers;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        workers.swap(s.workers);
+    }
+    for (std::thread& worker : workers) worker.join();
+}
+
 namespace {
 
 // The process's folder for the file roots of all its desktops, made at the first Reset.
@@ -45,6 +135,7 @@ void RemoveBaseFolder() {
 }  // namespace
 
 void Reset() {
+    EndStallAndJoinWorkers();
     State& s = TheState();
     if (baseFolder.empty()) {
         char pattern[] = "/tmp/idlewick-sim-XXXXXX";
@@ -80,6 +171,10 @@ void Reset() {
     s.systemFolder = L"C:\\Windows\\system32";
     s.heldFiles.clear();
     s.openFiles.clear();
+    s.stalledFolders.clear();
+    s.stalledCalls = 0;
+    s.workersInParallel = false;
+    s.runningWorkers = 0;
     s.failing.clear();
     s.registry.clear();
     s.openKeys.clear();
@@ -166,10 +261,17 @@ void SetSpecialFolder(int csidl, std::wstring path) {
 void SetTempFolder(std::wstring path) { TheState().tempFolder = std::move(path); }
 void SetSystemFolder(std::wstring path) { TheState().systemFolder = std::move(path); }
 
-void HoldFileOpen(std::wstring_view windowsPath) {
+void HoldFileOpen(std::wstring_view windowsPath, int refusals) {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
-    s.heldFiles.insert(HostPath(windowsPath));
+    s.heldFiles[HostPath(windowsPath)] = refusals;
+}
+
+bool RefusedByHolder(State& state, const std::filesystem::path& host) {
+    const auto held = state.heldFiles.find(host);
+    if (held == state.heldFiles.end()) return false;
+    if (held->second > 0 && --held->second == 0) state.heldFiles.erase(held);
+    return true;
 }
 
 void ReleaseHeldFile(std::wstring_view windowsPath) {
@@ -181,8 +283,11 @@ void ReleaseHeldFile(std::wstring_view windowsPath) {
 void WriteFile(std::wstring_view windowsPath, std::string_view bytes) {
     const std::filesystem::path host = HostPath(windowsPath);
     std::filesystem::create_directories(host.parent_path());
-    std::ofstream out(host, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    {
+        std::ofstream out(host, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    StampFile(host, platform::UtcNowMs());
 }
 
 std::optional<std::string> ReadFile(std::wstring_view windowsPath) {

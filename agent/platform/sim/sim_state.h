@@ -2,9 +2,11 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "platform/desktop.h"
 #include "platform/display.h"
@@ -58,8 +60,12 @@ struct State {
     std::map<int, std::wstring> specialFolders;
     std::wstring tempFolder;
     std::wstring systemFolder;
-    std::set<std::filesystem::path> heldFiles;  // held by "another process"
+    // Held by "another process": the number of opens it still refuses, -1 for all.
+    std::map<std::filesystem::path, int> heldFiles;
     std::set<std::filesystem::path> openFiles;  // being written by the agent right now
+    std::set<std::filesystem::path> stalledFolders;  // file calls under these wait
+    int stalledCalls = 0;
+    std::condition_variable stallChanged;
     std::set<std::string> failing;
 
     std::map<std::wstring, RegistryKeyState> registry;  // by normalised full key path
@@ -106,6 +112,11 @@ struct State {
     std::map<int, std::string> embedded;  // the program's embedded data by resource id
 
     std::vector<Call> calls;
+
+    bool workersInParallel = false;
+    std::vector<std::thread> workers;
+    int runningWorkers = 0;
+    std::condition_variable workersChanged;
 };
 
 // Never destroyed, so that static destructors of the agent's modules may still call the seam.
@@ -113,6 +124,16 @@ State& TheState();
 
 void Record(std::string name, std::wstring detail = {});
 bool Failing(const std::string& name);
+// Whether another process's hold refuses this open; a limited hold counts the refusal. The
+// caller holds the state's lock.
+bool RefusedByHolder(State& state, const std::filesystem::path& host);
+// Blocks the calling file operation while a stalled folder holds the path.
+void WaitWhileStalled(const std::filesystem::path& host);
+// File times through the host's file clock, in the seam's milliseconds since 1970 UTC.
+void StampFile(const std::filesystem::path& host, int64_t utcMs);
+std::optional<int64_t> StampOf(const std::filesystem::path& host);
+// Ends every stall and waits for the worker threads that run in parallel.
+void EndStallAndJoinWorkers();
 std::string Narrow(std::wstring_view text);
 // The agent's message window of the class, or null.
 SimMessageWindow* FindMessageWindow(std::wstring_view windowClass);

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "file_time_win32.h"
 #include "platform/clock.h"
 
 namespace idlewick::platform {
@@ -10,6 +11,12 @@ LocalTime LocalTimeNow() {
     SYSTEMTIME t;
     GetLocalTime(&t);
     return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+int64_t UtcNowMs() {
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    return win32::UtcMsFromFileTime(now);
 }
 
 int64_t PerformanceFrequency() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "file_time_win32.h"
 #include "handles_win32.h"
 #include "platform/files.h"
 
@@ -48,24 +49,121 @@ bool MakeFolder(std::wstring_view path) {
     return CreateDirectoryW(std::wstring(path).c_str(), nullptr) != 0;
 }
 
-bool RemoveFile(std::wstring_view path) { return DeleteFileW(std::wstring(path).c_str()) != 0; }
+RemoveResult RemoveFile(std::wstring_view path) {
+    const std::wstring name(path);
+    if (DeleteFileW(name.c_str())) return RemoveResult::Removed;
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RemoveResult::Missing;
+    const DWORD attributes = GetFileAttributesW(name.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return RemoveResult::Missing;
+    }
+    return RemoveResult::Refused;
+}
 
 bool RenameFile(std::wstring_view from, std::wstring_view to) {
     return MoveFileW(std::wstring(from).c_str(), std::wstring(to).c_str()) != 0;
 }
 
-bool AppendToFile(std::wstring_view path, std::string_view bytes) {
-    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0,
-                                       nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
-    if (SetFilePointer(file.get(), 0, nullptr, FILE_END) == INVALID_SET_FILE_POINTER &&
-        GetLastError() != NO_ERROR) {
-        return false;
+namespace {
+
+DWORD ShareMode(FileSharing sharing) {
+    switch (sharing) {
+        case FileSharing::Read: return FILE_SHARE_READ;
+        case FileSharing::All: return FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+        case FileSharing::None: break;
     }
+    return 0;
+}
+
+}  // namespace
+
+bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing sharing,
+                  FileCreation creation) {
+    const DWORD disposition = creation == FileCreation::ExistingOnly ? OPEN_EXISTING : OPEN_ALWAYS;
+    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                       ShareMode(sharing), nullptr, disposition,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    LARGE_INTEGER end = {};
+    if (!SetFilePointerEx(file.get(), end, nullptr, FILE_END)) return false;
     DWORD written = 0;
     return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
                      nullptr) &&
            written == bytes.size();
+}
+
+bool EnsureFile(std::wstring_view path) {
+    const win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_WRITE,
+                                             ShareMode(FileSharing::All), nullptr, OPEN_ALWAYS,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    return static_cast<bool>(file);
+}
+
+bool SetLastWriteTime(std::wstring_view path, int64_t utcMs) {
+    const win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), FILE_WRITE_ATTRIBUTES,
+                                             ShareMode(FileSharing::All), nullptr, OPEN_EXISTING,
+                                             FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    const FILETIME time = win32::FileTimeFromUtcMs(utcMs);
+    return SetFileTime(file.get(), nullptr, nullptr, &time) != 0;
+}
+
+std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
+                                                   std::wstring_view pattern) {
+    std::wstring query(folder);
+    query += L'\';
+    query += pattern;
+    WIN32_FIND_DATAW data;
+    // Windows 7 and later list faster without the short names and with larger batches; Vista
+    // refuses both flags.
+    win32::UniqueFind find(FindFirstFileExW(query.c_str(), FindExInfoBasic, &data,
+                                            FindExSearchNameMatch, nullptr,
+                                            FIND_FIRST_EX_LARGE_FETCH));
+    if (!find && GetLastError() == ERROR_INVALID_PARAMETER) {
+        find.reset(FindFirstFileExW(query.c_str(), FindExInfoStandard, &data,
+                                    FindExSearchNameMatch, nullptr, 0));
+    }
+    std::vector<FolderEntry> entries;
+    if (!find) {
+        if (GetLastError() == ERROR_FILE_NOT_FOUND) return entries;  // the folder, but no match
+        return std::nullopt;
+    }
+    do {
+        const std::wstring_view name(data.cFileName);
+        if (name == L"." || name == L"..") continue;
+        entries.push_back({std::wstring(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+                           win32::UtcMsFromFileTime(data.ftLastWriteTime)});
+    } while (FindNextFileW(find.get(), &data));
+    return entries;
+}
+
+std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes) {
+    const win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    FileTail tail;
+    tail.size = static_cast<uint64_t>(size.QuadPart);
+    const uint64_t wanted = std::min(tail.size, maxBytes);
+    LARGE_INTEGER start;
+    start.QuadPart = static_cast<LONGLONG>(tail.size - wanted);
+    if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return std::nullopt;
+    tail.bytes.resize(static_cast<size_t>(wanted));
+    size_t filled = 0;
+    while (filled < tail.bytes.size()) {
+        DWORD read = 0;
+        const DWORD chunk =
+            static_cast<DWORD>(std::min<size_t>(tail.bytes.size() - filled, 1 << 20));
+        if (!ReadFile(file.get(), tail.bytes.data() + filled, chunk, &read, nullptr)) {
+            return std::nullopt;
+        }
+        if (read == 0) break;
+        filled += read;
+    }
+    tail.bytes.resize(filled);
+    return tail;
 }
 
 }  // namespace idlewick::platform

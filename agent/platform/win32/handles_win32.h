@@ -67,6 +67,12 @@ struct LocalMemoryTraits {
     static void Close(Handle h) { LocalFree(h); }
 };
 
+struct FindTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return INVALID_HANDLE_VALUE; }
+    static void Close(Handle h) { FindClose(h); }
+};
+
 struct BitmapTraits {
     using Handle = HBITMAP;
     static Handle Invalid() { return nullptr; }
@@ -80,6 +86,7 @@ using UniqueWindow = UniqueHandle<WindowTraits>;
 using UniqueHook = UniqueHandle<HookTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
+using UniqueFind = UniqueHandle<FindTraits>;
 
 // The screen's device context, released on every path.
 class ScreenDc {

@@ -191,7 +191,8 @@ WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterSharedClasses();
     if (!RegisterWindowClass(spec)) return 0;
-    const DWORD style = spec.closeBox ? kStyleWithCloseBox : kStyleWithoutCloseBox;
+    const DWORD style = (spec.closeBox ? kStyleWithCloseBox : kStyleWithoutCloseBox) |
+                        (spec.resizable ? WS_THICKFRAME : 0);
     RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
