@@ -33,10 +33,13 @@ poll 10 "the second idle level" has_agent_line "Idle Action 2: End Programs"
 [ "$(stamped_line "Idle Action 2: End Programs")" -le $((fired + 2)) ] ||
   e2e_fail "the End Programs level did not follow on the next tick"
 
-# The polite and the forced request for each name; nothing for the empty fields.
+# The polite and the forced request for each name; nothing for the empty fields. The copies
+# of taskkill start close together and write in any order: their start times give the order
+# in which the agent started them.
 expected=$' /im notepad.exe\n /f /im notepad.exe\n /im my app.exe\n /f /im my app.exe'
-poll 10 "the four taskkill calls" has_lines "$taskkill_calls" 4
-actual=$(cat "$taskkill_calls")
+taskkill_starts=${taskkill_calls%.calls}.starts
+poll 10 "the four taskkill calls" has_lines "$taskkill_starts" 4
+actual=$(sort "$taskkill_starts" | cut -f2-)
 [ "$actual" = "$expected" ] || {
   diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
   e2e_fail "the taskkill parameter strings differ (diff above: < expected, > actual)"

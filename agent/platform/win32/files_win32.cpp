@@ -78,19 +78,34 @@ DWORD ShareMode(FileSharing sharing) {
 
 }  // namespace
 
+// Writers that share a file for writing take turns through a lock on one byte far beyond any
+// end the file will reach: even append-only writes are not atomic everywhere (Wine puts two
+// at the same offset), and the lock keeps the file itself open to everyone as before.
+constexpr DWORD kTurnLockOffsetHigh = 0x7FFFFFFF;
+
 bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing sharing,
                   FileCreation creation) {
     const DWORD disposition = creation == FileCreation::ExistingOnly ? OPEN_EXISTING : OPEN_ALWAYS;
-    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+    // Append access: every write lands at the end of the file as it is then. Read access only
+    // because a lock needs it.
+    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(),
+                                       FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
                                        ShareMode(sharing), nullptr, disposition,
                                        FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
-    LARGE_INTEGER end = {};
-    if (!SetFilePointerEx(file.get(), end, nullptr, FILE_END)) return false;
+    OVERLAPPED turn = {};
+    turn.OffsetHigh = kTurnLockOffsetHigh;
+    const bool takesTurns = sharing == FileSharing::All;
+    if (takesTurns &&
+        !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) {
+        return false;  // another writer's turn: like a file held open, the caller tries again
+    }
     DWORD written = 0;
-    return WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                     nullptr) &&
-           written == bytes.size();
+    const bool ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                              nullptr) &&
+                    written == bytes.size();
+    if (takesTurns) UnlockFileEx(file.get(), 0, 1, 0, &turn);
+    return ok;
 }
 
 bool EnsureFile(std::wstring_view path) {
@@ -112,7 +127,7 @@ bool SetLastWriteTime(std::wstring_view path, int64_t utcMs) {
 std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
                                                    std::wstring_view pattern) {
     std::wstring query(folder);
-    query += L'\';
+    query += L'\\';
     query += pattern;
     WIN32_FIND_DATAW data;
     // Windows 7 and later list faster without the short names and with larger batches; Vista

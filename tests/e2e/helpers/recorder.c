@@ -1,7 +1,11 @@
 /* Stand-in for a program the agent starts (copied as schtasks.exe into the prefix's system
  * folder, and beside the agent as a trap for starts through the search order): appends
  * the parameter part of its own command line, unchanged, as one UTF-8 line to a file named
- * like itself with the extension ".calls" (schtasks.calls), and exits 0. */
+ * like itself with the extension ".calls" (schtasks.calls), and exits 0.
+ *
+ * Copies started close together reach their files in any order, so each also appends the line
+ * behind its process's creation time (20 digits of 100 ns units, then a TAB) to a file with
+ * the extension ".starts": sorted, those lines are in the order the agent started them. */
 #include <windows.h>
 
 /* The parameters start after the program token and the one blank that follows it, as the
@@ -19,7 +23,7 @@ static const wchar_t *ParametersOf(const wchar_t *commandLine) {
     return p;
 }
 
-static BOOL RecordPath(wchar_t *path, DWORD capacity) {
+static BOOL RecordPath(wchar_t *path, DWORD capacity, const wchar_t *extension) {
     const DWORD length = GetModuleFileNameW(NULL, path, capacity);
     if (length == 0 || length >= capacity) return FALSE;
     wchar_t *dot = NULL;
@@ -28,31 +32,16 @@ static BOOL RecordPath(wchar_t *path, DWORD capacity) {
         if (*p == L'\\' || *p == L'/') dot = NULL;
     }
     if (dot == NULL) dot = path + length;
-    static const wchar_t extension[] = L".calls";
-    if ((size_t)(dot - path) + sizeof(extension) / sizeof(wchar_t) > capacity) return FALSE;
+    if ((size_t)(dot - path) + (size_t)lstrlenW(extension) + 1 > capacity) return FALSE;
     lstrcpyW(dot, extension);
     return TRUE;
 }
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR arguments, int show) {
-    (void)instance;
-    (void)previous;
-    (void)arguments;
-    (void)show;
-    const wchar_t *parameters = ParametersOf(GetCommandLineW());
-
-    const int wideLength = lstrlenW(parameters);
-    const int size = WideCharToMultiByte(CP_UTF8, 0, parameters, wideLength, NULL, 0, NULL, NULL);
-    char *line = HeapAlloc(GetProcessHeap(), 0, (SIZE_T)size + 1);
-    if (line == NULL) return 2;
-    WideCharToMultiByte(CP_UTF8, 0, parameters, wideLength, line, size, NULL, NULL);
-    line[size] = '\n';
-
+/* Several copies start at once (the agent does not wait for them): the file is opened
+ * without sharing, so each line is written whole; a copy that finds it busy retries. */
+static int AppendLine(const wchar_t *extension, const char *line, DWORD size) {
     wchar_t path[MAX_PATH + 16];
-    if (!RecordPath(path, MAX_PATH + 16)) return 2;
-
-    /* Several copies start at once (the agent does not wait for them): the file is opened
-     * without sharing, so each line is written whole; a copy that finds it busy retries. */
+    if (!RecordPath(path, MAX_PATH + 16, extension)) return 2;
     const DWORD deadline = GetTickCount() + 20000;
     HANDLE file;
     for (;;) {
@@ -67,8 +56,38 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR arguments, int
         Sleep(5);
     }
     DWORD written = 0;
-    const BOOL ok =
-        WriteFile(file, line, (DWORD)size + 1, &written, NULL) && written == (DWORD)size + 1;
+    const BOOL ok = WriteFile(file, line, size, &written, NULL) && written == size;
     CloseHandle(file);
     return ok ? 0 : 4;
+}
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previous, PWSTR arguments, int show) {
+    (void)instance;
+    (void)previous;
+    (void)arguments;
+    (void)show;
+    const wchar_t *parameters = ParametersOf(GetCommandLineW());
+
+    /* Room for the creation time and its TAB in front of the line. */
+    enum { kStamp = 21 };
+    const int wideLength = lstrlenW(parameters);
+    const int size = WideCharToMultiByte(CP_UTF8, 0, parameters, wideLength, NULL, 0, NULL, NULL);
+    char *stamped = HeapAlloc(GetProcessHeap(), 0, (SIZE_T)size + kStamp + 1);
+    if (stamped == NULL) return 2;
+    char *line = stamped + kStamp;
+    WideCharToMultiByte(CP_UTF8, 0, parameters, wideLength, line, size, NULL, NULL);
+    line[size] = '\n';
+
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 2;
+    ULONGLONG ticks = ((ULONGLONG)created.dwHighDateTime << 32) | created.dwLowDateTime;
+    for (int i = kStamp - 2; i >= 0; --i) {
+        stamped[i] = (char)('0' + ticks % 10);
+        ticks /= 10;
+    }
+    stamped[kStamp - 1] = '\t';
+
+    const int status = AppendLine(L".calls", line, (DWORD)size + 1);
+    if (status != 0) return status;
+    return AppendLine(L".starts", stamped, (DWORD)size + kStamp + 1);
 }
