@@ -68,7 +68,8 @@ void OnButton(int control) {
 
 platform::WindowHandle CreateLimitDialog() {
     using platform::ControlKind;
-    const LimitDialogLayout layout = LimitDialogLayoutFor(ScaleX(kClientWidth), ScaleY(kClientHeight));
+    const LimitDialogLayout layout =
+        LimitDialogLayoutFor(ScaleX(kClientWidth), ScaleY(kClientHeight));
     platform::MessageWindowSpec spec;
     spec.windowClass = kLimitDialogClass;
     spec.title = L"Idlewick";
@@ -79,7 +80,8 @@ platform::WindowHandle CreateLimitDialog() {
     spec.controls = {
         {ControlKind::Panel, -1, layout.panel, {}, 0, 0},
         {ControlKind::Picture, kLimitPanel, layout.icon, {}, 0, 0},
-        {ControlKind::Label, kLimitPanel, layout.message, L"SessionLimitMessage", MessageFont.get(), 0},
+        {ControlKind::Label, kLimitPanel, layout.message, L"SessionLimitMessage", MessageFont.get(),
+         0},
         {ControlKind::ProgressBar, kLimitPanel, layout.bar, {}, 0, kCountdownRange},
         {ControlKind::Button, -1, layout.logoff,
          Settings.LogoffButtonText.empty() ? L"Logoff" : Settings.LogoffButtonText, 0, 0},
@@ -89,9 +91,11 @@ platform::WindowHandle CreateLimitDialog() {
     spec.events = {.resized = OnResize, .timer = CountdownTick, .button = OnButton};
     const platform::WindowHandle window = platform::CreateMessageWindow(spec);
     if (window == 0) return 0;
-    const Picture picture = LoadPicture(IDLEWICK_SESSIONS_ICON, ScaleX(kIconSize), ScaleY(kIconSize));
+    const Picture picture =
+        LoadPicture(IDLEWICK_SESSIONS_ICON, ScaleX(kIconSize), ScaleY(kIconSize));
     if (!picture.empty()) {
-        platform::SetControlPicture(window, kLimitIcon, picture.width, picture.height, picture.pixels);
+        platform::SetControlPicture(window, kLimitIcon, picture.width, picture.height,
+                                    picture.pixels);
     }
     return window;
 }
@@ -113,8 +117,8 @@ LimitDialogLayout LimitDialogLayoutFor(int w, int h) {
 
 int64_t LimitCountdownPosition(int64_t elapsedMs) {
     // Multiplied before divided: the dialog gives up at the first tick at or past 30,030 ms.
-    const double position =
-        std::trunc(static_cast<double>(elapsedMs) * 1000.0 / static_cast<double>(kLimitCountdownMs));
+    const double position = std::trunc(static_cast<double>(elapsedMs) * 1000.0 /
+                                       static_cast<double>(kLimitCountdownMs));
     return static_cast<int64_t>(std::clamp(position, -2147483647.0, 2147483647.0));
 }
 
@@ -130,7 +134,8 @@ void CheckSessions() {
         ListSessions(context);
         outcome.count.sessions = SessionList.size();
         if (!SessionList.empty()) outcome.count.firstComputer = SessionList.front().computer;
-        if (OldestOtherSession) outcome.count.oldestOtherFile = SessionList[*OldestOtherSession].file;
+        if (OldestOtherSession)
+            outcome.count.oldestOtherFile = SessionList[*OldestOtherSession].file;
         ReplyToMainThread([outcome, limit] { ApplyCheck(outcome, limit); });
     });
 }

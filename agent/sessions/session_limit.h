@@ -14,7 +14,7 @@ namespace idlewick {
 // The sessions that a check counted, as the dialog uses them.
 struct SessionCount {
     size_t sessions = 0;
-    std::wstring firstComputer;                 // of the oldest session
+    std::wstring firstComputer;                   // of the oldest session
     std::optional<std::wstring> oldestOtherFile;  // the oldest session on another computer
 };
 
@@ -30,7 +30,14 @@ inline constexpr wchar_t kLimitDialogClass[] = L"IdlewickSessionLimit";
 constexpr int64_t kLimitCountdownMs = 30000;
 
 // The dialog's controls, by index.
-enum LimitControl { kLimitPanel, kLimitIcon, kLimitMessage, kLimitBar, kLimitLogoff, kLimitContinue };
+enum LimitControl {
+    kLimitPanel,
+    kLimitIcon,
+    kLimitMessage,
+    kLimitBar,
+    kLimitLogoff,
+    kLimitContinue
+};
 
 struct LimitDialogLayout {
     platform::Rect panel;

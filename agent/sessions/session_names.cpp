@@ -38,8 +38,8 @@ std::optional<platform::LocalTime> ReadStamp(std::wstring_view stamp) {
     for (wchar_t c : stamp) {
         if (c < L'0' || c > L'9') return std::nullopt;
     }
-    const platform::LocalTime t{Digits(stamp.substr(0, 4)), Digits(stamp.substr(4, 2)),
-                                Digits(stamp.substr(6, 2)), Digits(stamp.substr(8, 2)),
+    const platform::LocalTime t{Digits(stamp.substr(0, 4)),  Digits(stamp.substr(4, 2)),
+                                Digits(stamp.substr(6, 2)),  Digits(stamp.substr(8, 2)),
                                 Digits(stamp.substr(10, 2)), Digits(stamp.substr(12, 2))};
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > DaysInMonth(t.year, t.month) ||
         t.hour > 23 || t.minute > 59 || t.second > 59) {
@@ -51,8 +51,7 @@ std::optional<platform::LocalTime> ReadStamp(std::wstring_view stamp) {
 }  // namespace
 
 int64_t WallClockSeconds(const platform::LocalTime& t) {
-    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 +
-           t.second;
+    return DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
 }
 
 std::wstring SessionFileName(std::wstring_view prefix, std::wstring_view user,
@@ -77,8 +76,7 @@ std::optional<SessionName> ParseSessionFileName(std::wstring_view name, std::wst
     expected += user;
     if (AsciiLower(name.substr(0, head)) != AsciiLower(expected)) return std::nullopt;
     if (name[head] != L'.' || name[head + 1 + kStampDigits] != L'.') return std::nullopt;
-    const std::optional<platform::LocalTime> start =
-        ReadStamp(name.substr(head + 1, kStampDigits));
+    const std::optional<platform::LocalTime> start = ReadStamp(name.substr(head + 1, kStampDigits));
     if (!start) return std::nullopt;
     return SessionName{WallClockSeconds(*start),
                        std::wstring(name.substr(head + 1 + kStampDigits + 1))};

@@ -24,18 +24,18 @@ namespace {
 // stale file when this agent adopted it.
 uint64_t VoidOrderBytes = 0;
 
-std::wstring InFolder(const SessionFolderContext& context, std::wstring_view name) {
-    std::wstring path = context.folder;
-    path += L'\\';
-    path += name;
-    return path;
-}
-
 bool IsLive(const platform::FolderEntry& entry, int64_t nowMs) {
     return nowMs - entry.lastWriteUtcMs <= kSessionStaleMs;
 }
 
 }  // namespace
+
+std::wstring PathInFolder(const SessionFolderContext& context, std::wstring_view name) {
+    std::wstring path = context.folder;
+    path += L'\\';
+    path += name;
+    return path;
+}
 
 SessionFolderContext CurrentSessionFolderContext() {
     return {Settings.SessionDataPath, platform::CurrentUserName(), platform::LocalComputerName(),
@@ -48,24 +48,26 @@ void RegisterSession(const SessionFolderContext& context) {
     pattern += context.user + L".*." + context.computer;
     const std::wstring computer = AsciiLower(context.computer);
     std::optional<platform::FolderEntry> found;
-    for (const platform::FolderEntry& entry :
-         platform::ListFolder(context.folder, pattern).value_or(std::vector<platform::FolderEntry>{})) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(context.folder, pattern)
+                                                  .value_or(std::vector<platform::FolderEntry>{})) {
         if (entry.folder) continue;
-        const std::optional<SessionName> name = ParseSessionFileName(entry.name, prefix, context.user);
+        const std::optional<SessionName> name =
+            ParseSessionFileName(entry.name, prefix, context.user);
         if (name && AsciiLower(name->computer) == computer) found = entry;  // the last one listed
     }
 
     const int64_t nowMs = platform::UtcNowMs();
     std::wstring path;
     if (found) {
-        path = InFolder(context, found->name);
+        path = PathInFolder(context, found->name);
         if (path != OwnSessionFile) {
             // Orders that waited in a dead session's file were meant for that session.
             VoidOrderBytes = IsLive(*found, nowMs) ? 0 : platform::FileSize(path).value_or(0);
         }
     } else {
-        const std::wstring made = InFolder(
-            context, SessionFileName(prefix, context.user, platform::LocalTimeNow(), context.computer));
+        const std::wstring made = PathInFolder(
+            context,
+            SessionFileName(prefix, context.user, platform::LocalTimeNow(), context.computer));
         if (platform::EnsureFile(made)) path = made;
         VoidOrderBytes = 0;
         RecordLogin(context);
@@ -81,15 +83,17 @@ void ListSessions(const SessionFolderContext& context) {
     const int64_t nowMs = platform::UtcNowMs();
     std::wstring pattern(kLimitPrefix);
     pattern += context.user + L".*";
-    for (const platform::FolderEntry& entry :
-         platform::ListFolder(context.folder, pattern).value_or(std::vector<platform::FolderEntry>{})) {
+    for (const platform::FolderEntry& entry : platform::ListFolder(context.folder, pattern)
+                                                  .value_or(std::vector<platform::FolderEntry>{})) {
         if (entry.folder || !IsLive(entry, nowMs)) continue;
-        std::optional<SessionName> name = ParseSessionFileName(entry.name, kLimitPrefix, context.user);
+        std::optional<SessionName> name =
+            ParseSessionFileName(entry.name, kLimitPrefix, context.user);
         if (!name) continue;
         SessionList.push_back({name->startSeconds, std::move(name->computer), entry.name});
     }
-    std::stable_sort(SessionList.begin(), SessionList.end(),
-                     [](const SessionEntry& a, const SessionEntry& b) { return a.start < b.start; });
+    std::stable_sort(
+        SessionList.begin(), SessionList.end(),
+        [](const SessionEntry& a, const SessionEntry& b) { return a.start < b.start; });
     for (size_t i = 0; i < SessionList.size(); ++i) {
         if (SessionList[i].computer != context.computer) {
             OldestOtherSession = i;
@@ -132,7 +136,7 @@ bool SendOrder(const SessionFolderContext& context, std::wstring_view file,
     if (record.empty()) return false;
     // Only to a session that still has its file: a new file would count as a live session and
     // log off the user's next, unrelated logon there.
-    return platform::AppendToFile(InFolder(context, file), Utf8FromWide(record) + "\r\n",
+    return platform::AppendToFile(PathInFolder(context, file), Utf8FromWide(record) + "\r\n",
                                   platform::FileSharing::None,
                                   platform::FileCreation::ExistingOnly);
 }

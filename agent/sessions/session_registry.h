@@ -25,6 +25,8 @@ struct SessionFolderContext {
     bool limitEnabled = false;  // the files take the limit prefix
 };
 SessionFolderContext CurrentSessionFolderContext();
+// folder + "\" + name.
+std::wstring PathInFolder(const SessionFolderContext& context, std::wstring_view name);
 
 struct SessionEntry {
     int64_t start = 0;  // local wall-clock seconds since 1970
@@ -33,7 +35,7 @@ struct SessionEntry {
 };
 
 // Worker state.
-extern std::wstring OwnSessionFile;           // full path, or empty
+extern std::wstring OwnSessionFile;            // full path, or empty
 extern std::vector<SessionEntry> SessionList;  // live prefixed sessions, oldest first
 extern std::optional<size_t> OldestOtherSession;
 

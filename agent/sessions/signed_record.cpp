@@ -36,7 +36,8 @@ std::optional<std::wstring> Check(std::wstring_view salt, std::wstring_view payl
 
 std::wstring RandomLetters(int count) {
     std::wstring letters;
-    for (int i = 0; i < count; ++i) letters += static_cast<wchar_t>(L'a' + RandomBelow(L'z' - L'a' + 1));
+    for (int i = 0; i < count; ++i)
+        letters += static_cast<wchar_t>(L'a' + RandomBelow(L'z' - L'a' + 1));
     return letters;
 }
 

@@ -20,13 +20,6 @@ namespace {
 // also remembers.
 bool SessionEndRecorded = false;
 
-std::wstring LogPath(const SessionFolderContext& context, std::wstring_view name) {
-    std::wstring path = context.folder;
-    path += L'\\';
-    path += name;
-    return path;
-}
-
 void AppendEventLine(const SessionFolderContext& context, std::wstring_view eventText,
                      platform::FileSharing sharing) {
     std::wstring line = FormatTimeStamp(platform::LocalTimeNow());
@@ -37,7 +30,8 @@ void AppendEventLine(const SessionFolderContext& context, std::wstring_view even
     line += L'\t';
     line += context.user;
     line += L"\r\n";
-    if (AppendWithBackOff(LogPath(context, L"UserEvents.log"), Utf8FromWide(line), sharing)) return;
+    if (AppendWithBackOff(PathInFolder(context, L"UserEvents.log"), Utf8FromWide(line), sharing))
+        return;
     // An unreachable folder is silent, as everywhere; a busy log's lost line is worth a note.
     if (platform::PathExists(context.folder)) {
         LogLine(L"UserEvents.log stayed busy; event not recorded: " + std::wstring(eventText));
@@ -57,9 +51,9 @@ void RecordUserEvent(std::wstring_view eventText) {
 }
 
 void RecordLogin(const SessionFolderContext& context) {
-    const std::wstring current = LogPath(context, L"UserEvents.log");
+    const std::wstring current = PathInFolder(context, L"UserEvents.log");
     if (platform::FileSize(current).value_or(0) > kUserEventRotationBytes) {
-        const std::wstring previous = LogPath(context, L"UserEvents~.log");
+        const std::wstring previous = PathInFolder(context, L"UserEvents~.log");
         platform::RemoveFile(previous);
         platform::RenameFile(current, previous);
     }

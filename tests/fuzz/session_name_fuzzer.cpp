@@ -30,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!parsed) return 0;
     const size_t head = prefix.size() + user.size();
     // The whole user's name, then the stamp's dots around exactly 14 digits, then a computer.
-    if (idlewick::AsciiLower(name.substr(0, head)) != idlewick::AsciiLower(prefix + user)) std::abort();
+    if (idlewick::AsciiLower(name.substr(0, head)) != idlewick::AsciiLower(prefix + user))
+        std::abort();
     if (name.size() < head + 17 || name[head] != L'.' || name[head + 15] != L'.') std::abort();
     for (size_t i = head + 1; i < head + 15; ++i) {
         if (name[i] < L'0' || name[i] > L'9') std::abort();

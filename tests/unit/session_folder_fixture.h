@@ -31,10 +31,13 @@ protected:
         std::filesystem::create_directories(sim::HostPath(kFolder));
     }
 
-    static std::wstring Path(std::wstring_view name) { return std::wstring(kFolder) + L"\\" + std::wstring(name); }
+    static std::wstring Path(std::wstring_view name) {
+        return std::wstring(kFolder) + L"\\" + std::wstring(name);
+    }
 
     // A session file as another agent left it, last written `ageMs` ago.
-    static void PutSession(std::wstring_view name, std::string_view content = {}, int64_t ageMs = 0) {
+    static void PutSession(std::wstring_view name, std::string_view content = {},
+                           int64_t ageMs = 0) {
         sim::WriteFile(Path(name), content);
         sim::SetFileLastWrite(Path(name), platform::UtcNowMs() - ageMs);
     }

@@ -174,10 +174,10 @@ TEST_F(SessionLimit, LinesThatDoNotVerifyDoNothing) {
     std::string edited = Order();
     edited[1] = 'O';
     const std::string lines[] = {
-        upper,                       // check digits in capitals
-        Order(L"Logoff"),            // another payload
-        edited,                      // a payload changed by hand
-        "logoff\r\n",                // no signature
+        upper,                           // check digits in capitals
+        Order(L"Logoff"),                // another payload
+        edited,                          // a payload changed by hand
+        "logoff\r\n",                    // no signature
         Order().substr(0, 30) + "\r\n",  // truncated
         std::string("\0\xff\xfe garbage \t\t\r\n", 16),
     };
@@ -278,16 +278,34 @@ TEST(LimitDialogLayout, ScalesEveryElementAndFollowsTheWindowsSize) {
         LimitDialogLayout expected;
     };
     const Case cases[] = {
-        {1.0f, 404, 220,
-         {{0, 3, 404, 177}, {15, 15, 48, 48}, {72, 6, 315, 126}, {15, 135, 372, 24},
-          {184, 188, 100, 25}, {292, 188, 100, 25}}},
-        {1.5f, 606, 330,
-         {{0, 4, 606, 266}, {22, 22, 72, 72}, {108, 9, 472, 190}, {22, 203, 558, 36},
-          {276, 282, 150, 38}, {438, 282, 150, 38}}},
+        {1.0f,
+         404,
+         220,
+         {{0, 3, 404, 177},
+          {15, 15, 48, 48},
+          {72, 6, 315, 126},
+          {15, 135, 372, 24},
+          {184, 188, 100, 25},
+          {292, 188, 100, 25}}},
+        {1.5f,
+         606,
+         330,
+         {{0, 4, 606, 266},
+          {22, 22, 72, 72},
+          {108, 9, 472, 190},
+          {22, 203, 558, 36},
+          {276, 282, 150, 38},
+          {438, 282, 150, 38}}},
         // The user made the window larger.
-        {1.0f, 600, 400,
-         {{0, 3, 600, 357}, {15, 15, 48, 48}, {72, 6, 511, 306}, {15, 315, 568, 24},
-          {380, 368, 100, 25}, {488, 368, 100, 25}}},
+        {1.0f,
+         600,
+         400,
+         {{0, 3, 600, 357},
+          {15, 15, 48, 48},
+          {72, 6, 511, 306},
+          {15, 315, 568, 24},
+          {380, 368, 100, 25},
+          {488, 368, 100, 25}}},
     };
     for (const Case& c : cases) {
         DisplayScaleX = DisplayScaleY = c.scale;

@@ -173,7 +173,8 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
     for (const fs::directory_entry& entry : fs::directory_iterator(host, error)) {
         const std::wstring name = WideFromUtf8(entry.path().filename().string());
         if (!MatchesWildcard(name, pattern)) continue;
-        entries.push_back({name, entry.is_directory(error), sim::StampOf(entry.path()).value_or(0)});
+        entries.push_back(
+            {name, entry.is_directory(error), sim::StampOf(entry.path()).value_or(0)});
     }
     if (error) return std::nullopt;
     return entries;

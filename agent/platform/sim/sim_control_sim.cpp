@@ -35,7 +35,8 @@ void WaitWhileStalled(const std::filesystem::path& host) {
     std::unique_lock<std::mutex> guard(s.lock);
     auto stalled = [&] {
         for (const std::filesystem::path& folder : s.stalledFolders) {
-            auto [end, ignored] = std::mismatch(folder.begin(), folder.end(), host.begin(), host.end());
+            auto [end, ignored] =
+                std::mismatch(folder.begin(), folder.end(), host.begin(), host.end());
             if (end == folder.end()) return true;
         }
         return false;

@@ -11,8 +11,8 @@ constexpr int64_t kUnixEpochFileTime = 116444736000000000;  // 1970-01-01 in 100
 constexpr int64_t kFileTimePerMs = 10000;
 
 inline int64_t UtcMsFromFileTime(const FILETIME& time) {
-    const int64_t ticks = static_cast<int64_t>(
-        (static_cast<uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime);
+    const int64_t ticks = static_cast<int64_t>((static_cast<uint64_t>(time.dwHighDateTime) << 32) |
+                                               time.dwLowDateTime);
     return (ticks - kUnixEpochFileTime) / kFileTimePerMs;
 }
 

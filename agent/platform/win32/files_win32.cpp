@@ -53,7 +53,8 @@ RemoveResult RemoveFile(std::wstring_view path) {
     const std::wstring name(path);
     if (DeleteFileW(name.c_str())) return RemoveResult::Removed;
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return RemoveResult::Missing;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
+        return RemoveResult::Missing;
     const DWORD attributes = GetFileAttributesW(name.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         return RemoveResult::Missing;
@@ -88,22 +89,21 @@ bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing sh
     const DWORD disposition = creation == FileCreation::ExistingOnly ? OPEN_EXISTING : OPEN_ALWAYS;
     // Append access: every write lands at the end of the file as it is then. Read access only
     // because a lock needs it.
-    win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(),
-                                       FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
-                                       ShareMode(sharing), nullptr, disposition,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile file(
+        CreateFileW(std::wstring(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
+                    ShareMode(sharing), nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
     OVERLAPPED turn = {};
     turn.OffsetHigh = kTurnLockOffsetHigh;
     const bool takesTurns = sharing == FileSharing::All;
-    if (takesTurns &&
-        !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &turn)) {
+    if (takesTurns && !LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY,
+                                  0, 1, 0, &turn)) {
         return false;  // another writer's turn: like a file held open, the caller tries again
     }
     DWORD written = 0;
-    const bool ok = WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
-                              nullptr) &&
-                    written == bytes.size();
+    const bool ok =
+        WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+        written == bytes.size();
     if (takesTurns) UnlockFileEx(file.get(), 0, 1, 0, &turn);
     return ok;
 }
@@ -136,8 +136,8 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
                                             FindExSearchNameMatch, nullptr,
                                             FIND_FIRST_EX_LARGE_FETCH));
     if (!find && GetLastError() == ERROR_INVALID_PARAMETER) {
-        find.reset(FindFirstFileExW(query.c_str(), FindExInfoStandard, &data,
-                                    FindExSearchNameMatch, nullptr, 0));
+        find.reset(FindFirstFileExW(query.c_str(), FindExInfoStandard, &data, FindExSearchNameMatch,
+                                    nullptr, 0));
     }
     std::vector<FolderEntry> entries;
     if (!find) {
@@ -147,7 +147,8 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
     do {
         const std::wstring_view name(data.cFileName);
         if (name == L"." || name == L"..") continue;
-        entries.push_back({std::wstring(name), (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
+        entries.push_back({std::wstring(name),
+                           (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
                            win32::UtcMsFromFileTime(data.ftLastWriteTime)});
     } while (FindNextFileW(find.get(), &data));
     return entries;

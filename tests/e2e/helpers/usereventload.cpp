@@ -30,13 +30,15 @@ bool PlainAppend(const std::wstring& path, const std::string& line, DWORD share)
                                     OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
-    const BOOL ok = WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+    const BOOL ok =
+        WriteFile(file, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
     CloseHandle(file);
     return ok && written == line.size();
 }
 
 bool AppendOnceOrThrice(const std::wstring& path, const std::string& line, bool login) {
-    if (login) return PlainAppend(path, line, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (login)
+        return PlainAppend(path, line, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (PlainAppend(path, line, FILE_SHARE_READ)) return true;
         if (attempt < 2) Sleep(static_cast<DWORD>(9 + idlewick::RandomBelow(11)));
@@ -64,14 +66,12 @@ int wmain(int argc, wchar_t** argv) {
     int givenUp = 0;
     for (int i = 0; i < lines; ++i) {
         const bool login = i % 2 == 0;
-        const std::string line = "2026-12-13 08:00:00\t" +
-                                 std::string(login ? "Login" : "Logoff (User)") + "\tLOAD" +
-                                 idlewick::Utf8FromWide(writer) + "\tline" + std::to_string(i) +
-                                 "\r\n";
-        const bool written =
-            backOff ? idlewick::AppendWithBackOff(log, line,
-                                                  login ? FileSharing::All : FileSharing::Read)
-                    : AppendOnceOrThrice(log, line, login);
+        const std::string line =
+            "2026-12-13 08:00:00\t" + std::string(login ? "Login" : "Logoff (User)") + "\tLOAD" +
+            idlewick::Utf8FromWide(writer) + "\tline" + std::to_string(i) + "\r\n";
+        const bool written = backOff ? idlewick::AppendWithBackOff(
+                                           log, line, login ? FileSharing::All : FileSharing::Read)
+                                     : AppendOnceOrThrice(log, line, login);
         if (!written) ++givenUp;
     }
     std::printf("%d\n", givenUp);
