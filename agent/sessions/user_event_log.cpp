@@ -32,9 +32,11 @@ void AppendEventLine(const SessionFolderContext& context, std::wstring_view even
     line += L"\r\n";
     if (AppendWithBackOff(PathInFolder(context, L"UserEvents.log"), Utf8FromWide(line), sharing))
         return;
-    // An unreachable folder is silent, as everywhere; a busy log's lost line is worth a note.
+    // An unreachable folder is silent, as everywhere; a line lost in a folder that is there is
+    // worth a note.
     if (platform::PathExists(context.folder)) {
-        LogLine(L"UserEvents.log stayed busy; event not recorded: " + std::wstring(eventText));
+        LogLine(L"UserEvents.log could not be written; event not recorded: " +
+                std::wstring(eventText));
     }
 }
 

@@ -118,6 +118,7 @@ TEST_F(SessionLimit, StaleSessionsAreNotCounted) {
 }
 
 TEST_F(SessionLimit, ContinueSendsOneOrderToTheOldestSessionOnAnotherComputer) {
+    PutSession(L"_jdoe.20261212050000.PC1", "", kStale);  // older, but dead: never ordered
     PutSession(L"_jdoe.20261212060000.PC2");
     PutSession(L"_jdoe.20261212070000.PC3");
     Check();
@@ -128,6 +129,7 @@ TEST_F(SessionLimit, ContinueSendsOneOrderToTheOldestSessionOnAnotherComputer) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(VerifyRecord(WideFromUtf8(lines[0])), L"logoff");
     EXPECT_EQ(sim::ReadFile(Path(L"_jdoe.20261212070000.PC3")), "");
+    EXPECT_EQ(sim::ReadFile(Path(L"_jdoe.20261212050000.PC1")), "");
     EXPECT_EQ(QuitRequested, 0);
     EXPECT_TRUE(LoggedTexts().empty()) << "nothing is logged for Continue";
 }

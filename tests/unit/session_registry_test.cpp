@@ -184,7 +184,21 @@ TEST_F(SessionRegistry, ALineGivenUpAfterAboutTwoSecondsIsNotedInTheSessionLog) 
     EXPECT_LE(waited, 2100);
     EXPECT_EQ(EventLines().size(), 1u);
     EXPECT_EQ(LoggedTexts(),
-              Lines{"UserEvents.log stayed busy; event not recorded: Logoff (User)"});
+              Lines{"UserEvents.log could not be written; event not recorded: Logoff (User)"});
+    EXPECT_EQ(UserEventLogBusy, 0);
+}
+
+// Anyone may put anything into the shared folder: a folder where the log should be costs the
+// line, and nothing else.
+TEST_F(SessionRegistry, ALogThatIsAFolderCostsOnlyTheLine) {
+    std::filesystem::create_directories(sim::HostPath(Path(L"UserEvents.log")));
+    Check();
+    EXPECT_EQ(OwnSessionFile, Path(L"jdoe.20261212083000.DESK-042"));
+    EXPECT_EQ(LoggedTexts(),
+              Lines{"UserEvents.log could not be written; event not recorded: Login"});
+    RecordUserEvent(L"Logoff (User)");
+    Settle();
+    EXPECT_FALSE(sim::ReadFile(OwnSessionFile).has_value());
     EXPECT_EQ(UserEventLogBusy, 0);
 }
 
