@@ -91,12 +91,7 @@ platform::WindowHandle CreateLimitDialog() {
     spec.events = {.resized = OnResize, .timer = CountdownTick, .button = OnButton};
     const platform::WindowHandle window = platform::CreateMessageWindow(spec);
     if (window == 0) return 0;
-    const Picture picture =
-        LoadPicture(IDLEWICK_SESSIONS_ICON, ScaleX(kIconSize), ScaleY(kIconSize));
-    if (!picture.empty()) {
-        platform::SetControlPicture(window, kLimitIcon, picture.width, picture.height,
-                                    picture.pixels);
-    }
+    PutEmbeddedPicture(window, kLimitIcon, IDLEWICK_SESSIONS_ICON, kIconSize);
     return window;
 }
 

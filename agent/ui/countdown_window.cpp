@@ -58,12 +58,7 @@ platform::WindowHandle CreateCountdownWindow(const platform::MessageWindowSpec& 
                                              int pictureResource) {
     const platform::WindowHandle window = platform::CreateMessageWindow(spec);
     if (window == 0) return 0;
-    const Picture picture =
-        LoadPicture(pictureResource, ScaleX(kCountdownPictureSize), ScaleY(kCountdownPictureSize));
-    if (!picture.empty()) {
-        platform::SetControlPicture(window, kCountdownPicture, picture.width, picture.height,
-                                    picture.pixels);
-    }
+    PutEmbeddedPicture(window, kCountdownPicture, pictureResource, kCountdownPictureSize);
     return window;
 }
 

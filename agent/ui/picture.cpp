@@ -6,7 +6,9 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/message_window.h"
 #include "platform/resources.h"
+#include "ui/display.h"
 
 namespace idlewick {
 
@@ -205,6 +207,12 @@ Picture ScalePicture(const Picture& picture, int width, int height) {
 
 Picture LoadPicture(int resourceId, int width, int height) {
     return ScalePicture(DecodePng(platform::EmbeddedData(resourceId)), width, height);
+}
+
+void PutEmbeddedPicture(platform::WindowHandle window, int control, int resourceId, int units) {
+    const Picture picture = LoadPicture(resourceId, ScaleX(units), ScaleY(units));
+    if (picture.empty()) return;
+    platform::SetControlPicture(window, control, picture.width, picture.height, picture.pixels);
 }
 
 }  // namespace idlewick

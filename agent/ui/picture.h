@@ -6,6 +6,8 @@
 #include <span>
 #include <vector>
 
+#include "platform/desktop.h"
+
 namespace idlewick {
 
 // Pictures larger than this on either side are refused (decoded or scaled), so hostile or
@@ -33,5 +35,9 @@ Picture ScalePicture(const Picture& picture, int width, int height);
 
 // The embedded picture `resourceId`, decoded and scaled to the given size; empty on any failure.
 Picture LoadPicture(int resourceId, int width, int height);
+
+// Puts the embedded picture, `units` × `units` 96-dpi units scaled by the display factors,
+// into a window's picture control; a picture that cannot be read leaves the control empty.
+void PutEmbeddedPicture(platform::WindowHandle window, int control, int resourceId, int units);
 
 }  // namespace idlewick

@@ -8,11 +8,10 @@ namespace idlewick::platform {
 namespace {
 // The counter does not start at zero on a real machine either.
 constexpr int64_t kCounterOrigin = 987'654'321;
-}  // namespace
 
-// The wall clock moves with the virtual clock from the time the test set.
-LocalTime LocalTimeNow() {
-    const sim::State& s = sim::TheState();
+// The wall time the test set, in seconds since 1970. The simulated desktop's time zone is UTC,
+// without daylight saving.
+std::time_t SetWallSeconds(const sim::State& s) {
     std::tm t = {};
     t.tm_year = s.localTime.year - 1900;
     t.tm_mon = s.localTime.month - 1;
@@ -20,8 +19,15 @@ LocalTime LocalTimeNow() {
     t.tm_hour = s.localTime.hour;
     t.tm_min = s.localTime.minute;
     t.tm_sec = s.localTime.second;
-    // Calendar arithmetic in UTC: the simulated desktop has no daylight saving.
-    const std::time_t seconds = timegm(&t) + (s.nowMs - s.localTimeSetMs) / 1000;
+    return timegm(&t);
+}
+
+}  // namespace
+
+// The wall clock moves with the virtual clock from the time the test set.
+LocalTime LocalTimeNow() {
+    const sim::State& s = sim::TheState();
+    const std::time_t seconds = SetWallSeconds(s) + (s.nowMs - s.localTimeSetMs) / 1000;
     std::tm now = {};
     gmtime_r(&seconds, &now);
     return {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
@@ -29,15 +35,7 @@ LocalTime LocalTimeNow() {
 
 int64_t UtcNowMs() {
     const sim::State& s = sim::TheState();
-    std::tm t = {};
-    t.tm_year = s.localTime.year - 1900;
-    t.tm_mon = s.localTime.month - 1;
-    t.tm_mday = s.localTime.day;
-    t.tm_hour = s.localTime.hour;
-    t.tm_min = s.localTime.minute;
-    t.tm_sec = s.localTime.second;
-    // The simulated desktop's time zone is UTC.
-    return static_cast<int64_t>(timegm(&t)) * 1000 + (s.nowMs - s.localTimeSetMs);
+    return static_cast<int64_t>(SetWallSeconds(s)) * 1000 + (s.nowMs - s.localTimeSetMs);
 }
 
 int64_t PerformanceFrequency() { return sim::TheState().performanceFrequency; }
