@@ -68,8 +68,7 @@ void OnButton(int control) {
 
 platform::WindowHandle CreateLimitDialog() {
     using platform::ControlKind;
-    const LimitDialogLayout layout =
-        LimitDialogLayoutFor(ScaleX(kClientWidth), ScaleY(kClientHeight));
+    const LimitDialogLayout layout = InitialLimitDialogLayout();
     platform::MessageWindowSpec spec;
     spec.windowClass = kLimitDialogClass;
     spec.title = L"Idlewick";
@@ -96,6 +95,15 @@ platform::WindowHandle CreateLimitDialog() {
 }
 
 }  // namespace
+
+LimitDialogLayout InitialLimitDialogLayout() {
+    return {{0, ScaleY(3), ScaleX(kClientWidth), ScaleY(177)},
+            {ScaleX(15), ScaleY(15), ScaleX(kIconSize), ScaleY(kIconSize)},
+            {ScaleX(72), ScaleY(6), ScaleX(315), ScaleY(126)},
+            {ScaleX(15), ScaleY(135), ScaleX(372), ScaleY(24)},
+            {ScaleX(184), ScaleY(188), ScaleX(100), ScaleY(25)},
+            {ScaleX(292), ScaleY(188), ScaleX(100), ScaleY(25)}};
+}
 
 LimitDialogLayout LimitDialogLayoutFor(int w, int h) {
     LimitDialogLayout layout;

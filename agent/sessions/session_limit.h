@@ -48,7 +48,9 @@ struct LimitDialogLayout {
     platform::Rect cont;
     friend bool operator==(const LimitDialogLayout&, const LimitDialogLayout&) = default;
 };
-// The layout for a client area, scaled by the display factors.
+// The layout of a new dialog: every element scaled by the display factors on its own.
+LimitDialogLayout InitialLimitDialogLayout();
+// The layout for a client area the user has sized.
 LimitDialogLayout LimitDialogLayoutFor(int clientWidth, int clientHeight);
 
 // Main thread. Registers this session and, with the limit on, obeys orders and shows the

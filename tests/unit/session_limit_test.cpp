@@ -272,48 +272,30 @@ TEST_F(SessionLimit, AnEndOfSessionHidesTheDialog) {
     EXPECT_EQ(LimitDialog.shownAt, 0);
 }
 
+// A new dialog scales each element on its own; a resized one keeps its distances from the
+// edges. At 100 % both give the same.
 TEST(LimitDialogLayout, ScalesEveryElementAndFollowsTheWindowsSize) {
-    struct Case {
-        float scale;
-        int width;
-        int height;
-        LimitDialogLayout expected;
-    };
-    const Case cases[] = {
-        {1.0f,
-         404,
-         220,
-         {{0, 3, 404, 177},
-          {15, 15, 48, 48},
-          {72, 6, 315, 126},
-          {15, 135, 372, 24},
-          {184, 188, 100, 25},
-          {292, 188, 100, 25}}},
-        {1.5f,
-         606,
-         330,
-         {{0, 4, 606, 266},
-          {22, 22, 72, 72},
-          {108, 9, 472, 190},
-          {22, 203, 558, 36},
-          {276, 282, 150, 38},
-          {438, 282, 150, 38}}},
-        // The user made the window larger.
-        {1.0f,
-         600,
-         400,
-         {{0, 3, 600, 357},
-          {15, 15, 48, 48},
-          {72, 6, 511, 306},
-          {15, 315, 568, 24},
-          {380, 368, 100, 25},
-          {488, 368, 100, 25}}},
-    };
-    for (const Case& c : cases) {
-        DisplayScaleX = DisplayScaleY = c.scale;
-        EXPECT_EQ(LimitDialogLayoutFor(c.width, c.height), c.expected) << c.scale << " " << c.width;
-    }
+    const LimitDialogLayout at96 = {{0, 3, 404, 177},   {15, 15, 48, 48},    {72, 6, 315, 126},
+                                    {15, 135, 372, 24}, {184, 188, 100, 25}, {292, 188, 100, 25}};
+    EXPECT_EQ(InitialLimitDialogLayout(), at96);
+    EXPECT_EQ(LimitDialogLayoutFor(404, 220), at96);
+
+    DisplayScaleX = DisplayScaleY = 1.5f;
+    EXPECT_EQ(InitialLimitDialogLayout(), (LimitDialogLayout{{0, 4, 606, 266},
+                                                             {22, 22, 72, 72},
+                                                             {108, 9, 472, 189},
+                                                             {22, 202, 558, 36},
+                                                             {276, 282, 150, 38},
+                                                             {438, 282, 150, 38}}));
     DisplayScaleX = DisplayScaleY = 1.0f;
+
+    // The user made the window larger.
+    EXPECT_EQ(LimitDialogLayoutFor(600, 400), (LimitDialogLayout{{0, 3, 600, 357},
+                                                                 {15, 15, 48, 48},
+                                                                 {72, 6, 511, 306},
+                                                                 {15, 315, 568, 24},
+                                                                 {380, 368, 100, 25},
+                                                                 {488, 368, 100, 25}}));
 }
 
 TEST_F(SessionLimit, TheDialogTakesTheDisplayScaleAndFollowsAResize) {
