@@ -4,7 +4,7 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 
-for prefix in "$e2e_work"/tests/*/prefix; do
+for prefix in "$e2e_work"/tests/*/prefix*; do
   [ -d "$prefix" ] && end_wine_session "$prefix"
 done
 

@@ -21,11 +21,8 @@ esac
 
 printf '%s\r\n' '[General]' "ForceQuit=$force_quit" '[IdleActions]' EnableIdleActions=1 \
   IdleTime1=1 "IdleAction1=$code" >"$agent_dir/Idlewick2.ini"
-system32=$WINEPREFIX/drive_c/windows/system32
-rm -f "$system32/wineboot.exe"
-cp "$helpers/recorder.exe" "$system32/wineboot.exe"
-wineboot_calls=$system32/wineboot.calls
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;wineboot.exe=n"
+record_logoffs
+export WINEDLLOVERRIDES=$logoff_overrides
 
 start_agent_logged agent
 rc=$(wait_exit agent 100)

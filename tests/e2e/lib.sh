@@ -1,8 +1,9 @@
 # Shared by the end-to-end tests. Each test runs the real Windows programs in a Wine prefix of
 # its own, copied from a template that the fixture (setup.sh) prepared, with its own
 # wineserver, on the run's one Xvfb display. The harness boots that session before the test
-# starts any program (boot_wine_session). Every wait is a poll with a deadline, and a test ends
-# its Wine session even when it fails.
+# starts any program (boot_wine_session). A test of two computers adds a second prefix with a
+# computer name of its own (add_computer). Every wait is a poll with a deadline, and a test
+# ends its Wine sessions even when it fails.
 #
 # The paths come from tests/e2e/CMakeLists.txt through the environment:
 #   IDLEWICK_E2E_WORK                      where the display, templates and test folders live
@@ -116,7 +117,7 @@ remove_server_folder() {
 # Ends the Wine session of a prefix, if one runs, and waits until its server is gone.
 end_wine_session() {
   local prefix=$1
-  [ "$prefix" = "${WINEPREFIX:-}" ] && session_booted=0
+  session_booted[$prefix]=0
   [ -d "$prefix" ] || return 0
   WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
   WINEPREFIX=$prefix timeout 30 wineserver -w >/dev/null 2>&1 || true
@@ -126,24 +127,28 @@ end_wine_session() {
 # --- one test's prefix and session -----------------------------------------------------------
 
 declare -a e2e_background=()
-test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' taskkill_calls=''
-session_booted=0
+test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' taskkill_calls='' wineboot_calls=''
+# Every prefix of the test (e2e_end ends each one's session), and for each, whether its
+# session is booted and the host name it boots under ('' for the machine's own).
+declare -a e2e_prefixes=()
+declare -A session_booted=() prefix_host=()
 
 # What Wine prints on a program's stderr when the program faults (see assert_no_crash).
 readonly fault_pattern='Unhandled|err:seh'
 
-# e2e_begin 64|32 [NAME]: a fresh prefix for this test, the agent and the helpers installed in
-# it. NAME tells apart the runs of one script (default: the script's name).
+# e2e_begin 64|32 [NAME [HOST]]: a fresh prefix for this test, the agent and the helpers
+# installed in it. NAME tells apart the runs of one script (default: the script's name); HOST
+# gives the prefix a computer name of its own (see boot_wine_session).
 e2e_begin() {
   local bits=$1
   test_name=${2:-$(basename "$0" .sh)}
   test_dir=$e2e_work/tests/$test_name
   e2e_say "test $test_name: begins"
-  local template
-  template=$(template_dir "$bits")
+  prefix_template=$(template_dir "$bits")
 
   [ -s "$e2e_work/display" ] || e2e_fail "no display: the fixture test e2e.setup has not run"
-  [ -f "$template.fingerprint" ] || e2e_fail "no template prefix $template: e2e.setup has not run"
+  [ -f "$prefix_template.fingerprint" ] ||
+    e2e_fail "no template prefix $prefix_template: e2e.setup has not run"
   export DISPLAY
   DISPLAY=$(cat "$e2e_work/display")
 
@@ -157,30 +162,40 @@ e2e_begin() {
   done
 
   # A previous run of this test may have been killed before it could clean up.
-  end_wine_session "$test_dir/prefix"
+  local prefix
+  for prefix in "$test_dir"/prefix*; do end_wine_session "$prefix"; done
   rm -rf "$test_dir"
   mkdir -p "$test_dir"
 
-  export WINEPREFIX=$test_dir/prefix
   trap e2e_end EXIT
   trap 'exit 130' INT TERM HUP
+  user_name=$(id -un)
+  add_prefix "$test_dir/prefix" "${3:-}"
+}
+
+# add_computer NAME HOST: a second computer for the test, the prefix prefix-NAME in the test
+# folder, installed and booted like the first, under the host name HOST. It becomes the
+# current prefix; use_prefix switches between them.
+add_computer() { add_prefix "$test_dir/prefix-$1" "$2"; }
+
+add_prefix() {
+  export WINEPREFIX=$1
+  e2e_prefixes+=("$WINEPREFIX")
+  prefix_host[$WINEPREFIX]=$2
 
   # Hard links make the copy instant. Wine replaces the registry files by renaming new ones
   # over them, but they are copied for real anyway, with the files a program could rewrite in
   # place, so that nothing a test does reaches the template.
+  local template=$prefix_template f
   cp -al "$template" "$WINEPREFIX"
-  local f
   for f in "$template"/*.reg "$template"/.update-timestamp "$template"/drive_c/windows/*.ini; do
     [ -f "$f" ] && cp --remove-destination -p "$f" "$WINEPREFIX/${f#"$template"/}"
   done
   rm -f "$WINEPREFIX/wineserver"
 
-  user_name=$(id -un)
   [ -d "$WINEPREFIX/drive_c/users/$user_name" ] ||
     e2e_fail "the prefix has no profile for $user_name: $(ls "$WINEPREFIX/drive_c/users")"
-  session_log=$WINEPREFIX/drive_c/users/$user_name/AppData/Local/Idlewick2/Session.log
-
-  agent_dir="$WINEPREFIX/drive_c/Program Files/Idlewick"
+  use_prefix "$WINEPREFIX"
   mkdir -p "$agent_dir" "$WINEPREFIX/drive_c/idlewick-e2e"
   cp "$agent_build" "$agent_dir/idlewick.exe"
   # The agent starts schtasks.exe by its full path in the system folder (for the 32-bit prefix
@@ -190,21 +205,42 @@ e2e_begin() {
   local system32=$WINEPREFIX/drive_c/windows/system32
   rm -f "$system32/schtasks.exe" "$system32/taskkill.exe"
   cp "$helpers/recorder.exe" "$system32/schtasks.exe"
-  schtasks_calls=$system32/schtasks.calls
   # taskkill.exe the same way: what the agent asks to end is recorded, nothing is ended.
   cp "$helpers/recorder.exe" "$system32/taskkill.exe"
-  taskkill_calls=$system32/taskkill.calls
   # A second recorder beside the agent is a trap: the search order for a bare program name
   # looks in the program's own folder first, so a record here means the agent used it.
   cp "$helpers/recorder.exe" "$agent_dir/schtasks.exe"
-  schtasks_trap_calls=$agent_dir/schtasks.calls
   cp "${e2e_helpers[@]/#/$helpers/}" "$WINEPREFIX/drive_c/idlewick-e2e/"
 
-  e2e_say "test $test_name: prefix $WINEPREFIX on display $DISPLAY"
+  e2e_say "test $test_name: prefix $WINEPREFIX${2:+ (computer $2)} on display $DISPLAY"
   boot_wine_session
 }
 
-# boot_wine_session: starts the test prefix's Wine session, alone, before any program under
+# use_prefix PREFIX: makes one of the test's prefixes the current one: the programs started
+# from now on run there, and session_log, agent_dir and the recorders' files are its own.
+use_prefix() {
+  export WINEPREFIX=$1
+  session_log=$WINEPREFIX/drive_c/users/$user_name/AppData/Local/Idlewick2/Session.log
+  agent_dir="$WINEPREFIX/drive_c/Program Files/Idlewick"
+  schtasks_calls=$WINEPREFIX/drive_c/windows/system32/schtasks.calls
+  taskkill_calls=$WINEPREFIX/drive_c/windows/system32/taskkill.calls
+  schtasks_trap_calls=$agent_dir/schtasks.calls
+  wineboot_calls=$WINEPREFIX/drive_c/windows/system32/wineboot.calls
+}
+
+# record_logoffs: the recorder takes the place of the current prefix's system32\wineboot.exe,
+# which ExitWindowsEx starts for a logoff ("--end-session"), so that the requests are written
+# to $wineboot_calls and nothing ends the session for real. The prefix's file is a hard link
+# into the template, so it is removed first, never written through. Wine still runs its
+# builtin wineboot, so the session can boot again, except for programs started with
+# WINEDLLOVERRIDES=$logoff_overrides.
+readonly logoff_overrides="$WINEDLLOVERRIDES;wineboot.exe=n"
+record_logoffs() {
+  rm -f "$WINEPREFIX/drive_c/windows/system32/wineboot.exe"
+  cp "$helpers/recorder.exe" "$WINEPREFIX/drive_c/windows/system32/wineboot.exe"
+}
+
+# boot_wine_session: starts the current prefix's Wine session, alone, before any program under
 # test; a test that ends the session itself (end_wine_session) calls it again before it starts
 # the next program.
 #
@@ -218,14 +254,20 @@ e2e_begin() {
 # the desktop process, with their output kept in boot.out and boot.err of the test folder.
 # The server is made persistent: by default it ends a few seconds after the last program, and
 # the next program would start the whole session again in its own name.
+#
+# A prefix with a host name of its own boots in a UTS namespace (unshare -u) that has that
+# host name: wineboot stores the host name it sees as the computer name in the prefix's
+# registry, where every later program of the session reads it.
 boot_wine_session() {
   [ -e "$WINEPREFIX/wineserver" ] &&
     e2e_fail "boot_wine_session: the Wine session of $WINEPREFIX already runs (end_wine_session first)"
-  e2e_say "booting the Wine session"
-  boot_step timeout 30 wineserver -p
-  boot_step timeout 120 wineboot
-  boot_step timeout 60 wine "$probe_win" desktop
-  session_booted=1
+  local host=${prefix_host[$WINEPREFIX]:-} in_host=()
+  [ -n "$host" ] && in_host=(unshare -u sh -c 'hostname "$0" && exec "$@"' "$host")
+  e2e_say "booting the Wine session${host:+ of computer $host}"
+  boot_step "${in_host[@]}" timeout 30 wineserver -p
+  boot_step "${in_host[@]}" timeout 120 wineboot
+  boot_step "${in_host[@]}" timeout 60 wine "$probe_win" desktop
+  session_booted[$WINEPREFIX]=1
 }
 
 # own_display: moves the test onto an Xvfb of its own, where no other test's window can cover
@@ -269,7 +311,8 @@ e2e_end() {
   local status=$?
   trap - EXIT
   set +e
-  end_wine_session "$WINEPREFIX"
+  local prefix
+  for prefix in "${e2e_prefixes[@]}"; do end_wine_session "$prefix"; done
   # With their server gone the Wine processes end; their shells then write the exit codes.
   local pid deadline=$(($(now_ms) + 10000))
   for pid in "${e2e_background[@]}"; do
@@ -282,18 +325,22 @@ e2e_end() {
     poll 10 "the test's own Xvfb to end" xvfb_gone "$own_xvfb_pid"
   fi
   if [ "$status" -eq 0 ]; then
-    rm -rf "$WINEPREFIX"
+    rm -rf "${e2e_prefixes[@]}"
     e2e_say "test $test_name: passed"
   else
     local f
     for f in "$test_dir"/*.out "$test_dir"/*.err; do
       [ -s "$f" ] && { echo "--- $f"; tail -n 40 "$f"; }
     done
-    [ -f "$session_log" ] && { echo "--- Session.log"; cat -A "$session_log"; }
-    [ -f "$schtasks_calls" ] && { echo "--- schtasks.calls"; cat -A "$schtasks_calls"; }
-    [ -f "$schtasks_trap_calls" ] &&
-      { echo "--- schtasks.calls beside the agent"; cat -A "$schtasks_trap_calls"; }
-    echo "test $test_name failed; its prefix and output are kept in $test_dir"
+    for prefix in "${e2e_prefixes[@]}"; do
+      use_prefix "$prefix"
+      [ "${#e2e_prefixes[@]}" -gt 1 ] && echo "--- in ${prefix##*/}:"
+      [ -f "$session_log" ] && { echo "--- Session.log"; cat -A "$session_log"; }
+      [ -f "$schtasks_calls" ] && { echo "--- schtasks.calls"; cat -A "$schtasks_calls"; }
+      [ -f "$schtasks_trap_calls" ] &&
+        { echo "--- schtasks.calls beside the agent"; cat -A "$schtasks_trap_calls"; }
+    done
+    echo "test $test_name failed; its prefixes and output are kept in $test_dir"
   fi
   exit "$status"
 }
@@ -303,7 +350,7 @@ e2e_end() {
 start_program() {
   local label=$1 program=$2
   shift 2
-  [ "$session_booted" -eq 1 ] ||
+  [ "${session_booted[$WINEPREFIX]:-0}" -eq 1 ] ||
     e2e_fail "start_program $label: the Wine session is not booted (boot_wine_session after end_wine_session)"
   rm -f "$test_dir/$label.rc"
   (
@@ -538,4 +585,31 @@ start_agent_logged() {
   wait_for_agent "$1"
   latest=$(local_now)
   assert_started_log "$session_log" "$earliest" "$latest"
+}
+
+# assert_user_events FILE LINE...: FILE, a UserEvents.log, holds exactly one line per LINE
+# ("EVENT<TAB>COMPUTER"), in this order, each in UTF-8 as "yyyy-mm-dd hh:mm:ss<TAB>EVENT<TAB>
+# COMPUTER<TAB>user" with CR LF. The time stamps are left in user_event_stamps.
+declare -a user_event_stamps=()
+assert_user_events() {
+  local file=$1 bytes rest line expected='' actual=''
+  shift
+  [ -f "$file" ] || e2e_fail "no $file"
+  for line; do expected+="$line"$'\t'"$user_name"$'\r\n'; done
+  read_bytes bytes "$file"
+  rest=$bytes
+  user_event_stamps=()
+  while [ -n "$rest" ]; do
+    line=${rest%%$'\r\n'*}
+    [ "$line" != "$rest" ] || e2e_fail "$file ends in a line without CR LF: $(printf '%s' "$line" | od -c | head -4)"
+    rest=${rest#*$'\r\n'}
+    [[ $line =~ ^$stamp_pattern$'\t' ]] && date -d "${line:0:19}" >/dev/null 2>&1 ||
+      e2e_fail "a line of $file does not begin with a valid time stamp and a TAB: $(printf '%s' "$line" | od -c | head -4)"
+    user_event_stamps+=("${line:0:19}")
+    actual+=${line:20}$'\r\n'
+  done
+  [ "$actual" = "$expected" ] || {
+    diff <(printf '%s' "$expected" | cat -A) <(printf '%s' "$actual" | cat -A) >&2 || true
+    e2e_fail "$file does not hold the expected events (diff above, stamps left out: < expected, > actual)"
+  }
 }
