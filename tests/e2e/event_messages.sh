@@ -58,8 +58,4 @@ QUERYENDSESSION_LOGOFF: 0 $logoff
 Logoff
 EXPECTED
 )
-actual=$(agent_lines)
-if [ "$actual" != "$expected" ]; then
-  diff <(echo "$expected") <(echo "$actual") >&2 || true
-  e2e_fail "the agent's lines differ from the expected ones (diff above: < expected, > actual)"
-fi
+assert_agent_lines "$expected"

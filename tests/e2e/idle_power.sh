@@ -52,11 +52,7 @@ QUERYENDSESSION_LOGOFF: 0 $logoff
 Logoff
 EXPECTED
 )
-actual=$(agent_lines)
-if [ "$actual" != "$expected" ]; then
-  diff <(echo "$expected") <(echo "$actual") >&2 || true
-  e2e_fail "the agent's lines differ from the expected ones (diff above: < expected, > actual)"
-fi
+assert_agent_lines "$expected"
 
 # The agent has ended, so the record is complete. It registers its event window at the start
 # and unregisters the same window at the end; IsPwrHibernateAllowed is looked up, never called.

@@ -552,6 +552,17 @@ agent_lines() {
     END { for (i = 1; i <= n; ++i) print lines[i] }'
 }
 
+# assert_agent_lines EXPECTED: the agent's lines after the last settings summary are exactly
+# EXPECTED (newline-separated); otherwise the test fails with a diff.
+assert_agent_lines() {
+  local actual
+  actual=$(agent_lines)
+  if [ "$actual" != "$1" ]; then
+    diff <(echo "$1") <(echo "$actual") >&2 || true
+    e2e_fail "the agent's lines differ from the expected ones (diff above: < expected, > actual)"
+  fi
+}
+
 # stamped_line TEXT: the time stamp of the last line of Session.log whose text is TEXT, as
 # seconds since 1970; fails when there is none.
 stamped_line() {
