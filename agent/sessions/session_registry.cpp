@@ -104,15 +104,16 @@ void ListSessions(const SessionFolderContext& context) {
 
 int ReadLogoffOrders() {
     if (OwnSessionFile.empty()) return 0;
+    // One byte more than the orders read: the byte before them tells whether they start a line.
     const std::optional<platform::FileTail> tail =
-        platform::ReadFileTailExclusively(OwnSessionFile, kMaxOrderBytes);
+        platform::ReadFileTailExclusively(OwnSessionFile, kMaxOrderBytes + 1);
     if (!tail || tail->size == 0) return 0;
     // A file shorter than its void part was replaced: all of it is new.
     if (VoidOrderBytes > tail->size) VoidOrderBytes = 0;
     const uint64_t tailStart = tail->size - tail->bytes.size();
     size_t from = static_cast<size_t>(std::max(VoidOrderBytes, tailStart) - tailStart);
     if (from == 0 && tailStart > VoidOrderBytes) {
-        // The tail starts inside a line; that line is not whole.
+        // The tail starts inside the file: its first line is whole only after a line end.
         const size_t lineEnd = tail->bytes.find('\n');
         from = lineEnd == std::string::npos ? tail->bytes.size() : lineEnd + 1;
     }

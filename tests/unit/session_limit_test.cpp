@@ -200,6 +200,19 @@ TEST_F(SessionLimit, AnOrderAtTheEndOfAHugeFileIsFound) {
     EXPECT_EQ(QuitRequested, 1);
 }
 
+// The end that is read may begin just where an order begins: that order is whole.
+TEST_F(SessionLimit, AnOrderThatBeginsTheReadEndIsWhole) {
+    const std::string order = Order();
+    std::string after;
+    while (after.size() + order.size() < kMaxOrderBytes) after += "y\r\n";
+    after.resize(kMaxOrderBytes - order.size() - 2);
+    after += "\r\n";
+    ASSERT_EQ(order.size() + after.size(), kMaxOrderBytes);
+    PutSession(kOwnName, std::string(1000, 'x') + "\r\n" + order + after);
+    Check();
+    EXPECT_EQ(QuitRequested, 1);
+}
+
 // Orders left in the file of a session that died were meant for that session; orders that
 // come after the adoption, or that wait in a fresh file (the agent restarted), are obeyed.
 TEST_F(SessionLimit, OrdersInAStaleFileAdoptedAtLogonAreVoid) {
