@@ -16,7 +16,15 @@ poll 30 "the Log window" probe window Log
 start_fullscreen
 held_from=$(date +%s)
 poll 10 "the first idle time in the status line" idle_at_least 0
-sleep 2
+# The window may be in front a moment before it covers the monitor (a busy machine shows it
+# late at its full size), and the ticks of that moment still count. Once the status line
+# stays put across more than a tick, the agent holds the idle clock.
+status_steady() {
+  local first second
+  first=$(idle_status) && sleep 1.5 && second=$(idle_status) && [ -n "$first" ] &&
+    [ "$first" = "$second" ]
+}
+poll 20 "the status line to stop counting behind the full-screen window" status_steady
 held=$(idle_status)
 e2e_say "the status line shows $held s while the full-screen window is in front"
 
