@@ -48,7 +48,7 @@ void ShowIdleWarning(int64_t countdownMs) {
     if (w.shownAt != 0) return;
     if (w.window == 0) {
         w.window = CreateCountdownWindow(
-            CountdownWindowSpec(kIdleWarningClass, L"Idlewick", false, L"IdleWarning",
+            CountdownWindowDesign(kIdleWarningClass, L"Idlewick", false, L"IdleWarning",
                                 {.resized = OnResize, .timer = CountdownStep}),
             IDLEWICK_WARNING_ICON);
         if (w.window == 0) return;

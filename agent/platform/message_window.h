@@ -23,7 +23,7 @@ enum class ControlKind {
     Button,
 };
 
-struct ControlSpec {
+struct ControlDesign {
     ControlKind kind = ControlKind::Label;
     int parent = -1;  // index of an earlier Panel; -1 for the window's client area
     Rect rect;
@@ -40,7 +40,7 @@ struct MessageWindowEvents {
     void (*closeRequested)() = nullptr;  // the close box; windows without one ignore requests
 };
 
-struct MessageWindowSpec {
+struct MessageWindowDesign {
     std::wstring windowClass;  // one per kind of window
     std::wstring title;
     int clientWidth = 0;
@@ -50,13 +50,13 @@ struct MessageWindowSpec {
     bool closeBox = false;
     // A sizing border; the resized event lays the controls out anew.
     bool resizable = false;
-    std::vector<ControlSpec> controls;
+    std::vector<ControlDesign> controls;
     MessageWindowEvents events;
 };
 
 // Creates the window hidden, with its frame around the client size, centred on the primary
 // monitor. 0 on failure.
-WindowHandle CreateMessageWindow(const MessageWindowSpec& spec);
+WindowHandle CreateMessageWindow(const MessageWindowDesign& design);
 void SetControlText(WindowHandle window, int control, std::wstring_view text);
 void SetControlProgress(WindowHandle window, int control, int value);
 // `pixels` are width × height premultiplied 0xAARRGGBB values, rows top-down; an empty span

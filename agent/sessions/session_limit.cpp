@@ -69,14 +69,14 @@ void OnButton(int control) {
 platform::WindowHandle CreateLimitDialog() {
     using platform::ControlKind;
     const LimitDialogLayout layout = InitialLimitDialogLayout();
-    platform::MessageWindowSpec spec;
-    spec.windowClass = kLimitDialogClass;
-    spec.title = L"Idlewick";
-    spec.clientWidth = ScaleX(kClientWidth);
-    spec.clientHeight = ScaleY(kClientHeight);
-    spec.resizable = true;
+    platform::MessageWindowDesign design;
+    design.windowClass = kLimitDialogClass;
+    design.title = L"Idlewick";
+    design.clientWidth = ScaleX(kClientWidth);
+    design.clientHeight = ScaleY(kClientHeight);
+    design.resizable = true;
     // The captions are set once, when the window is made.
-    spec.controls = {
+    design.controls = {
         {ControlKind::Panel, -1, layout.panel, {}, 0, 0},
         {ControlKind::Picture, kLimitPanel, layout.icon, {}, 0, 0},
         {ControlKind::Label, kLimitPanel, layout.message, L"SessionLimitMessage", MessageFont.get(),
@@ -87,8 +87,8 @@ platform::WindowHandle CreateLimitDialog() {
         {ControlKind::Button, -1, layout.cont,
          Settings.ContinueButtonText.empty() ? L"Continue" : Settings.ContinueButtonText, 0, 0},
     };
-    spec.events = {.resized = OnResize, .timer = CountdownTick, .button = OnButton};
-    const platform::WindowHandle window = platform::CreateMessageWindow(spec);
+    design.events = {.resized = OnResize, .timer = CountdownTick, .button = OnButton};
+    const platform::WindowHandle window = platform::CreateMessageWindow(design);
     if (window == 0) return 0;
     PutEmbeddedPicture(window, kLimitIcon, IDLEWICK_SESSIONS_ICON, kIconSize);
     return window;

@@ -33,30 +33,30 @@ void PlaceCountdownControls(platform::WindowHandle window, const CountdownLayout
     platform::PlaceControl(window, kCountdownBar, layout.bar);
 }
 
-platform::MessageWindowSpec CountdownWindowSpec(std::wstring windowClass, std::wstring title,
+platform::MessageWindowDesign CountdownWindowDesign(std::wstring windowClass, std::wstring title,
                                                 bool closeBox, std::wstring text,
                                                 platform::MessageWindowEvents events) {
     using platform::ControlKind;
     const CountdownLayout layout = InitialCountdownLayout();
-    platform::MessageWindowSpec spec;
-    spec.windowClass = std::move(windowClass);
-    spec.title = std::move(title);
-    spec.clientWidth = ScaleX(kCountdownClientWidth);
-    spec.clientHeight = ScaleY(kCountdownClientHeight);
-    spec.closeBox = closeBox;
-    spec.controls = {
+    platform::MessageWindowDesign design;
+    design.windowClass = std::move(windowClass);
+    design.title = std::move(title);
+    design.clientWidth = ScaleX(kCountdownClientWidth);
+    design.clientHeight = ScaleY(kCountdownClientHeight);
+    design.closeBox = closeBox;
+    design.controls = {
         {ControlKind::Panel, -1, layout.panel, {}, 0, 0},
         {ControlKind::Picture, kCountdownPanel, layout.picture, {}, 0, 0},
         {ControlKind::Label, kCountdownPanel, layout.text, std::move(text), MessageFont.get(), 0},
         {ControlKind::ProgressBar, kCountdownPanel, layout.bar, {}, 0, kCountdownRange},
     };
-    spec.events = events;
-    return spec;
+    design.events = events;
+    return design;
 }
 
-platform::WindowHandle CreateCountdownWindow(const platform::MessageWindowSpec& spec,
+platform::WindowHandle CreateCountdownWindow(const platform::MessageWindowDesign& design,
                                              int pictureResource) {
-    const platform::WindowHandle window = platform::CreateMessageWindow(spec);
+    const platform::WindowHandle window = platform::CreateMessageWindow(design);
     if (window == 0) return 0;
     PutEmbeddedPicture(window, kCountdownPicture, pictureResource, kCountdownPictureSize);
     return window;

@@ -36,13 +36,13 @@ CountdownLayout CountdownLayoutFor(int clientWidth, int clientHeight);
 void PlaceCountdownControls(platform::WindowHandle window, const CountdownLayout& layout);
 
 // A window of this shape, its text label starting with `text` in the message font.
-platform::MessageWindowSpec CountdownWindowSpec(std::wstring windowClass, std::wstring title,
+platform::MessageWindowDesign CountdownWindowDesign(std::wstring windowClass, std::wstring title,
                                                 bool closeBox, std::wstring text,
                                                 platform::MessageWindowEvents events);
 
 // Creates the window hidden and puts the embedded picture, scaled by the display factors, into
 // it; 0 when the window cannot be created. A picture that cannot be read leaves the place empty.
-platform::WindowHandle CreateCountdownWindow(const platform::MessageWindowSpec& spec,
+platform::WindowHandle CreateCountdownWindow(const platform::MessageWindowDesign& design,
                                              int pictureResource);
 
 // The bar's position after `elapsedMs` of a countdown: elapsed / countdown × 1000, truncated

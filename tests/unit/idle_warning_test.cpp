@@ -96,9 +96,9 @@ TEST_F(IdleWarning, BarFillsOverTheCountdownAndTheWindowClosesJustPastIt) {
     const sim::SimMessageWindow window = Window();
     EXPECT_TRUE(window.shown);
     EXPECT_TRUE(window.topmost);
-    EXPECT_EQ(window.spec.title, L"Idlewick");
-    EXPECT_FALSE(window.spec.closeBox);
-    EXPECT_EQ(window.controls.at(kCountdownText).spec.text, L"You will be logged off.");
+    EXPECT_EQ(window.design.title, L"Idlewick");
+    EXPECT_FALSE(window.design.closeBox);
+    EXPECT_EQ(window.controls.at(kCountdownText).design.text, L"You will be logged off.");
     EXPECT_EQ(window.timerPeriodMs, 100u);
 
     RunFor(150'000);
@@ -146,7 +146,7 @@ TEST_F(IdleWarning, InputHidesItAndTheNextWarningStartsAfreshWithTheNewText) {
     ShowIdleWarning(60'000);
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Bar(), 0);
-    EXPECT_EQ(Window().controls.at(kCountdownText).spec.text, L"");
+    EXPECT_EQ(Window().controls.at(kCountdownText).design.text, L"");
     RunFor(6'000);
     EXPECT_EQ(Bar(), 100);
     EXPECT_EQ(sim::CallsNamed("CreateMessageWindow").size(), 1u);  // created once, then kept
@@ -230,15 +230,15 @@ TEST_F(IdleWarning, LayoutAtEveryDisplayScaleAndOnResize) {
         PrepareDisplay();
         ShowIdleWarning(60'000);
         const sim::SimMessageWindow window = Window();
-        EXPECT_EQ(window.spec.clientWidth, c.clientWidth) << c.dpi;
-        EXPECT_EQ(window.spec.clientHeight, c.clientHeight) << c.dpi;
-        const CountdownLayout created = {window.controls.at(kCountdownPanel).spec.rect,
-                                         window.controls.at(kCountdownPicture).spec.rect,
-                                         window.controls.at(kCountdownText).spec.rect,
-                                         window.controls.at(kCountdownBar).spec.rect};
+        EXPECT_EQ(window.design.clientWidth, c.clientWidth) << c.dpi;
+        EXPECT_EQ(window.design.clientHeight, c.clientHeight) << c.dpi;
+        const CountdownLayout created = {window.controls.at(kCountdownPanel).design.rect,
+                                         window.controls.at(kCountdownPicture).design.rect,
+                                         window.controls.at(kCountdownText).design.rect,
+                                         window.controls.at(kCountdownBar).design.rect};
         EXPECT_EQ(created, c.layout) << c.dpi;
-        EXPECT_EQ(window.controls.at(kCountdownBar).spec.range, 1000);
-        EXPECT_EQ(window.controls.at(kCountdownPicture).spec.parent, kCountdownPanel);
+        EXPECT_EQ(window.controls.at(kCountdownBar).design.range, 1000);
+        EXPECT_EQ(window.controls.at(kCountdownPicture).design.parent, kCountdownPanel);
         // The icon, scaled to its place.
         const sim::SimControl& icon = window.controls.at(kCountdownPicture);
         EXPECT_EQ(icon.pictureWidth, c.layout.picture.width) << c.dpi;
@@ -263,9 +263,9 @@ TEST_F(IdleWarning, ResizedWindowLaysItsControlsOutAgain) {
     ShowIdleWarning(60'000);
     sim::ResizeMessageWindow(kIdleWarningClass, 500, 250);
     const sim::SimMessageWindow window = Window();
-    EXPECT_EQ(window.controls.at(kCountdownPanel).spec.rect, (Rect{0, 3, 500, 244}));
-    EXPECT_EQ(window.controls.at(kCountdownText).spec.rect, (Rect{72, 6, 413, 196}));
-    EXPECT_EQ(window.controls.at(kCountdownBar).spec.rect, (Rect{15, 205, 470, 24}));
+    EXPECT_EQ(window.controls.at(kCountdownPanel).design.rect, (Rect{0, 3, 500, 244}));
+    EXPECT_EQ(window.controls.at(kCountdownText).design.rect, (Rect{72, 6, 413, 196}));
+    EXPECT_EQ(window.controls.at(kCountdownBar).design.rect, (Rect{15, 205, 470, 24}));
 }
 
 }  // namespace

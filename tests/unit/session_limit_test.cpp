@@ -35,7 +35,7 @@ protected:
         return sim::MessageWindowOfClass(kLimitDialogClass);
     }
     static bool DialogShown() { return Dialog().has_value() && Dialog()->shown; }
-    static std::wstring DialogText() { return Dialog()->controls.at(kLimitMessage).spec.text; }
+    static std::wstring DialogText() { return Dialog()->controls.at(kLimitMessage).design.text; }
     static int Bar() { return Dialog()->controls.at(kLimitBar).progress; }
     static void RunFor(int64_t ms) {
         const int64_t end = sim::NowMs() + ms;
@@ -84,11 +84,11 @@ TEST_F(SessionLimit, MoreSessionsThanAllowedShowTheDialogWithTheCountsFilledIn) 
     EXPECT_EQ(DialogText(), L"3 sessions, first on PC2; 3!");
     EXPECT_EQ(Settings.SessionLimitMessage,
               L"{SESSIONS} sessions, first on {firstsession}; {Sessions}!");
-    EXPECT_EQ(Dialog()->spec.title, L"Idlewick");
-    EXPECT_FALSE(Dialog()->spec.closeBox);
-    EXPECT_TRUE(Dialog()->spec.resizable);
-    EXPECT_EQ(Dialog()->controls.at(kLimitLogoff).spec.text, L"Logoff");
-    EXPECT_EQ(Dialog()->controls.at(kLimitContinue).spec.text, L"Continue");
+    EXPECT_EQ(Dialog()->design.title, L"Idlewick");
+    EXPECT_FALSE(Dialog()->design.closeBox);
+    EXPECT_TRUE(Dialog()->design.resizable);
+    EXPECT_EQ(Dialog()->controls.at(kLimitLogoff).design.text, L"Logoff");
+    EXPECT_EQ(Dialog()->controls.at(kLimitContinue).design.text, L"Continue");
     EXPECT_GT(Dialog()->controls.at(kLimitIcon).pictureWidth, 0);
 
     // At the next showing the placeholders are filled in with the counts of then.
@@ -107,8 +107,8 @@ TEST_F(SessionLimit, WithoutAMessageTheDialogShowsItsPlaceholderAndTheConfigured
     Check();
     ASSERT_TRUE(DialogShown());
     EXPECT_EQ(DialogText(), L"SessionLimitMessage");
-    EXPECT_EQ(Dialog()->controls.at(kLimitLogoff).spec.text, L"Sign out");
-    EXPECT_EQ(Dialog()->controls.at(kLimitContinue).spec.text, L"Stay");
+    EXPECT_EQ(Dialog()->controls.at(kLimitLogoff).design.text, L"Sign out");
+    EXPECT_EQ(Dialog()->controls.at(kLimitContinue).design.text, L"Stay");
 }
 
 TEST_F(SessionLimit, StaleSessionsAreNotCounted) {
@@ -316,12 +316,12 @@ TEST_F(SessionLimit, TheDialogTakesTheDisplayScaleAndFollowsAResize) {
     PutSession(L"_jdoe.20261212060000.PC2");
     Check();
     ASSERT_TRUE(DialogShown());
-    EXPECT_EQ(Dialog()->spec.clientWidth, 606);
-    EXPECT_EQ(Dialog()->spec.clientHeight, 330);
+    EXPECT_EQ(Dialog()->design.clientWidth, 606);
+    EXPECT_EQ(Dialog()->design.clientHeight, 330);
     EXPECT_EQ(Dialog()->controls.at(kLimitIcon).pictureWidth, 72);
     sim::ResizeMessageWindow(kLimitDialogClass, 800, 500);
-    EXPECT_EQ(Dialog()->controls.at(kLimitContinue).spec.rect, (Rect{632, 452, 150, 38}));
-    EXPECT_EQ(Dialog()->controls.at(kLimitBar).spec.rect, (Rect{22, 373, 752, 36}));
+    EXPECT_EQ(Dialog()->controls.at(kLimitContinue).design.rect, (Rect{632, 452, 150, 38}));
+    EXPECT_EQ(Dialog()->controls.at(kLimitBar).design.rect, (Rect{22, 373, 752, 36}));
 }
 
 TEST_F(SessionLimit, APictureThatCannotBeReadLeavesTheIconEmpty) {

@@ -88,11 +88,11 @@ void WaitAndDispatch(uint32_t maxWaitMs) {
     }
     for (auto& [handle, window] : s.messageWindows) {
         if (window.timerPeriodMs != 0 && window.timerNextMs < dueAt &&
-            window.spec.events.timer != nullptr) {
+            window.design.events.timer != nullptr) {
             dueAt = window.timerNextMs;
             fire = [w = &window] {
                 w->timerNextMs += w->timerPeriodMs;
-                w->spec.events.timer();
+                w->design.events.timer();
             };
         }
     }

@@ -7,7 +7,7 @@ namespace idlewick::sim {
 
 SimMessageWindow* FindMessageWindow(std::wstring_view windowClass) {
     for (auto& [handle, window] : TheState().messageWindows) {
-        if (window.spec.windowClass == windowClass) return &window;
+        if (window.design.windowClass == windowClass) return &window;
     }
     return nullptr;
 }
@@ -21,27 +21,27 @@ std::optional<SimMessageWindow> MessageWindowOfClass(std::wstring_view windowCla
 void ResizeMessageWindow(std::wstring_view windowClass, int clientWidth, int clientHeight) {
     SimMessageWindow* window = FindMessageWindow(windowClass);
     if (window == nullptr) return;
-    window->spec.clientWidth = clientWidth;
-    window->spec.clientHeight = clientHeight;
+    window->design.clientWidth = clientWidth;
+    window->design.clientHeight = clientHeight;
     window->rect.right = window->rect.left + clientWidth + 2 * kSimFrame;
     window->rect.bottom = window->rect.top + clientHeight + kSimCaption + kSimFrame;
-    if (window->spec.events.resized != nullptr) {
-        window->spec.events.resized(clientWidth, clientHeight);
+    if (window->design.events.resized != nullptr) {
+        window->design.events.resized(clientWidth, clientHeight);
     }
 }
 
 void RequestMessageWindowClose(std::wstring_view windowClass) {
     const SimMessageWindow* window = FindMessageWindow(windowClass);
-    if (window != nullptr && window->spec.closeBox &&
-        window->spec.events.closeRequested != nullptr) {
-        window->spec.events.closeRequested();
+    if (window != nullptr && window->design.closeBox &&
+        window->design.events.closeRequested != nullptr) {
+        window->design.events.closeRequested();
     }
 }
 
 void ClickMessageWindowButton(std::wstring_view windowClass, int control) {
     const SimMessageWindow* window = FindMessageWindow(windowClass);
-    if (window != nullptr && window->spec.events.button != nullptr) {
-        window->spec.events.button(control);
+    if (window != nullptr && window->design.events.button != nullptr) {
+        window->design.events.button(control);
     }
 }
 
@@ -67,20 +67,20 @@ sim::SimControl* FindControl(WindowHandle window, int control) {
 
 }  // namespace
 
-WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
-    sim::Record("CreateMessageWindow", spec.windowClass);
+WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
+    sim::Record("CreateMessageWindow", design.windowClass);
     if (sim::Failing("CreateMessageWindow")) return 0;
     sim::State& s = sim::TheState();
     sim::SimMessageWindow window;
-    window.spec = spec;
-    for (const ControlSpec& control : spec.controls) {
+    window.design = design;
+    for (const ControlDesign& control : design.controls) {
         window.controls.emplace_back();
-        window.controls.back().spec = control;
+        window.controls.back().design = control;
     }
     // Centred on the primary monitor, as Windows would place it.
     const ScreenRect primary = s.monitors.empty() ? ScreenRect{} : s.monitors.front();
-    const int width = spec.clientWidth + 2 * sim::kSimFrame;
-    const int height = spec.clientHeight + sim::kSimCaption + sim::kSimFrame;
+    const int width = design.clientWidth + 2 * sim::kSimFrame;
+    const int height = design.clientHeight + sim::kSimCaption + sim::kSimFrame;
     const int x = (primary.right - primary.left - width) / 2;
     const int y = (primary.bottom - primary.top - height) / 2;
     window.rect = {x, y, x + width, y + height};
@@ -90,7 +90,7 @@ WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
 }
 
 void SetControlText(WindowHandle window, int control, std::wstring_view text) {
-    if (sim::SimControl* c = FindControl(window, control)) c->spec.text = text;
+    if (sim::SimControl* c = FindControl(window, control)) c->design.text = text;
 }
 
 void SetControlProgress(WindowHandle window, int control, int value) {
@@ -107,7 +107,7 @@ void SetControlPicture(WindowHandle window, int control, int width, int height,
 }
 
 void PlaceControl(WindowHandle window, int control, const Rect& rect) {
-    if (sim::SimControl* c = FindControl(window, control)) c->spec.rect = rect;
+    if (sim::SimControl* c = FindControl(window, control)) c->design.rect = rect;
 }
 
 void MoveMessageWindow(WindowHandle window, int x, int y) {

@@ -159,14 +159,14 @@ void RemoveEmbeddedData(int resourceId);
 constexpr int kSimFrame = 3;
 constexpr int kSimCaption = 26;
 struct SimControl {
-    platform::ControlSpec spec;  // rect and text as they are now
+    platform::ControlDesign design;  // rect and text as they are now
     int progress = 0;
     int pictureWidth = 0;
     int pictureHeight = 0;
     std::vector<uint32_t> picture;
 };
 struct SimMessageWindow {
-    platform::MessageWindowSpec spec;  // client size as it is now
+    platform::MessageWindowDesign design;  // client size as it is now
     std::vector<SimControl> controls;
     platform::ScreenRect rect;  // outer rectangle
     bool shown = false;

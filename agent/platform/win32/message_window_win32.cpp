@@ -146,22 +146,22 @@ void RegisterSharedClasses() {
     RegisterClassExW(&pictureClass);
 }
 
-bool RegisterWindowClass(const MessageWindowSpec& spec) {
+bool RegisterWindowClass(const MessageWindowDesign& design) {
     WNDCLASSEXW existing = {};
     existing.cbSize = sizeof(existing);
-    if (GetClassInfoExW(GetModuleHandleW(nullptr), spec.windowClass.c_str(), &existing)) {
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), design.windowClass.c_str(), &existing)) {
         return true;
     }
     const WNDCLASSEXW windowClass = win32::AgentWindowClass(
-        WindowProcedure, spec.windowClass.c_str(), GetSysColorBrush(COLOR_BTNFACE));
-    return (spec.closeBox ? RegisterClassExW(&windowClass)
+        WindowProcedure, design.windowClass.c_str(), GetSysColorBrush(COLOR_BTNFACE));
+    return (design.closeBox ? RegisterClassExW(&windowClass)
                           : win32::RegisterNoCloseClass(windowClass)) != 0;
 }
 
-HWND CreateControl(const ControlSpec& spec, HWND parent, int index, HINSTANCE instance) {
+HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANCE instance) {
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
-    switch (spec.kind) {
+    switch (design.kind) {
         case ControlKind::Panel: className = kPanelClass; break;
         case ControlKind::Picture: className = kPictureClass; break;
         case ControlKind::Label: style |= SS_LEFT | SS_NOPREFIX; break;
@@ -171,41 +171,41 @@ HWND CreateControl(const ControlSpec& spec, HWND parent, int index, HINSTANCE in
             style |= BS_PUSHBUTTON | WS_TABSTOP;
             break;
     }
-    const Rect& r = spec.rect;
+    const Rect& r = design.rect;
     const HWND control = CreateWindowExW(
-        0, className, spec.text.c_str(), style, r.x, r.y, r.width, r.height, parent,
+        0, className, design.text.c_str(), style, r.x, r.y, r.width, r.height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance, nullptr);
     if (control == nullptr) return nullptr;
-    if (spec.kind == ControlKind::ProgressBar) {
-        SendMessageW(control, PBM_SETRANGE32, 0, spec.range);
+    if (design.kind == ControlKind::ProgressBar) {
+        SendMessageW(control, PBM_SETRANGE32, 0, design.range);
     }
     const HFONT font =
-        spec.font != 0 ? reinterpret_cast<HFONT>(spec.font) : win32::DefaultControlFont();
+        design.font != 0 ? reinterpret_cast<HFONT>(design.font) : win32::DefaultControlFont();
     if (font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
 }  // namespace
 
-WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
+WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
     const HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterSharedClasses();
-    if (!RegisterWindowClass(spec)) return 0;
-    const DWORD style = (spec.closeBox ? kStyleWithCloseBox : kStyleWithoutCloseBox) |
-                        (spec.resizable ? WS_THICKFRAME : 0);
-    RECT frame = {0, 0, spec.clientWidth, spec.clientHeight};
+    if (!RegisterWindowClass(design)) return 0;
+    const DWORD style = (design.closeBox ? kStyleWithCloseBox : kStyleWithoutCloseBox) |
+                        (design.resizable ? WS_THICKFRAME : 0);
+    RECT frame = {0, 0, design.clientWidth, design.clientHeight};
     AdjustWindowRectEx(&frame, style, FALSE, 0);
     const int width = frame.right - frame.left;
     const int height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
     auto w = std::make_unique<MessageWindow>();
-    w->window.reset(CreateWindowExW(0, spec.windowClass.c_str(), spec.title.c_str(), style, x, y,
+    w->window.reset(CreateWindowExW(0, design.windowClass.c_str(), design.title.c_str(), style, x, y,
                                     width, height, nullptr, nullptr, instance, nullptr));
     if (!w->window) return 0;
-    w->closeBox = spec.closeBox;
-    for (size_t i = 0; i < spec.controls.size(); ++i) {
-        const ControlSpec& control = spec.controls[i];
+    w->closeBox = design.closeBox;
+    for (size_t i = 0; i < design.controls.size(); ++i) {
+        const ControlDesign& control = design.controls[i];
         const HWND parent = control.parent >= 0 && static_cast<size_t>(control.parent) < i
                                 ? w->controls[static_cast<size_t>(control.parent)]
                                 : w->window.get();
@@ -217,7 +217,7 @@ WindowHandle CreateMessageWindow(const MessageWindowSpec& spec) {
         }
         w->controls.push_back(created);
     }
-    w->events = spec.events;
+    w->events = design.events;
     windows.push_back(std::move(w));
     return reinterpret_cast<WindowHandle>(windows.back()->window.get());
 }
