@@ -1,5 +1,7 @@
 #include "program_ending.h"
 
+#include <algorithm>
+
 #include "config/user_folders.h"
 #include "core/text_case.h"
 #include "platform/clock.h"
@@ -17,6 +19,12 @@ constexpr uint32_t kAbortIfHung = 0x2;   // SMTO_ABORTIFHUNG
 constexpr uint32_t kSendTimeoutMs = 100;
 constexpr uint32_t kRepeatPauseMs = 20;
 constexpr uint32_t kForcePauseMs = 200;
+
+// The programs that write the caches of the cleanup's targets, in lower case.
+constexpr std::wstring_view kBrowserPrograms[] = {
+    L"chrome.exe", L"msedge.exe",   L"microsoftedge.exe", L"microsoftedgecp.exe", L"firefox.exe",
+    L"opera.exe",  L"iexplore.exe", L"steam.exe",         L"steamwebhelper.exe",
+};
 
 }  // namespace
 
@@ -50,12 +58,31 @@ bool IsExcludedWindowTitle(std::wstring_view title) {
            lower == L"windows shell experience host";
 }
 
-void CloseTopLevelWindows() {
+bool IsBrowserProgram(std::wstring_view imagePath) {
+    const size_t slash = imagePath.find_last_of(L"\\/");
+    const std::wstring name =
+        AsciiLower(slash == std::wstring_view::npos ? imagePath : imagePath.substr(slash + 1));
+    for (const std::wstring_view browser : kBrowserPrograms) {
+        if (name == browser) return true;
+    }
+    return false;
+}
+
+std::vector<uint32_t> CloseTopLevelWindows() {
+    std::vector<uint32_t> browsers;
     for (const platform::WindowHandle window : platform::TopLevelWindows()) {
         if (!platform::IsWindowShown(window)) continue;
         if (IsExcludedWindowTitle(platform::WindowTitle(window))) continue;
         // The agent's own windows answer on its main thread, and are never closed.
         if (platform::IsOwnWindow(window)) continue;
+        // Known before the request: once the browser has ended, its identifier may be another
+        // program's.
+        const uint32_t process = platform::WindowProcessId(window);
+        if (process != 0 &&
+            std::find(browsers.begin(), browsers.end(), process) == browsers.end() &&
+            IsBrowserProgram(platform::ProcessImagePath(process))) {
+            browsers.push_back(process);
+        }
         platform::SendWindowMessage(window, kSysCommand, kScClose, 0, kAbortIfHung, kSendTimeoutMs);
         if (!platform::IsWindowShown(window)) continue;
         // Still there: ask twice more, by the queue, and go on without waiting.
@@ -63,6 +90,7 @@ void CloseTopLevelWindows() {
         platform::PostWindowMessage(window, kSysCommand, kScClose, 0);
         platform::PostWindowMessage(window, kClose, 0, 0);
     }
+    return browsers;
 }
 
 }  // namespace idlewick

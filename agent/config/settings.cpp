@@ -29,7 +29,7 @@ void LoadSettings() {
 
     const std::wstring local = SpecialFolderPath(kCsidlLocalAppData);
     const bool cleaned =
-        !local.empty() && platform::PathExists(local + L"\\Idlewick2\\Cleanup.dat");
+        !local.empty() && platform::PathExists(local + std::wstring(kCleanupMarker));
     if (Settings.Cleanup != 0 && !cleaned) {
         StartCountedWorker(CleanupBusy, [] { CleanProfile(0); });
     }

@@ -47,6 +47,8 @@ std::vector<WindowHandle> TopLevelWindows();
 // it has none or cannot be asked.
 std::wstring WindowTitle(WindowHandle window);
 bool IsWindowShown(WindowHandle window);
+// The identifier of the process that owns the window; 0 when it cannot be asked.
+uint32_t WindowProcessId(WindowHandle window);
 // Whether the window belongs to the agent's own process.
 bool IsOwnWindow(WindowHandle window);
 // SendMessageTimeoutW; the answer is not reported.

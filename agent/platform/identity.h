@@ -18,5 +18,8 @@ std::wstring SpecialFolder(int csidl);
 std::wstring TempFolder();
 // The system folder (GetSystemDirectoryW) without a trailing backslash; empty when unknown.
 std::wstring SystemFolder();
+// The shared Windows folder (also on a terminal server) without a trailing backslash; empty
+// when unknown.
+std::wstring WindowsFolder();
 
 }  // namespace idlewick::platform

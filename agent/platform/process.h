@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,13 @@ bool StartWorkerThread(void (*work)(intptr_t argument), intptr_t argument);
 bool WaitForWorkerThreads(uint32_t maxWaitMs);
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags);
+
+// The full path of a running process's program file; empty when it has ended or cannot be
+// asked.
+std::wstring ProcessImagePath(uint32_t processId);
+// Waits until every one of the processes has ended, at most the given time; true when they all
+// have (a process that cannot be found has ended).
+bool WaitForProcessesToEnd(std::span<const uint32_t> processIds, uint32_t maxWaitMs);
 
 // The system's identifier of the calling thread.
 uint32_t CurrentThreadId();

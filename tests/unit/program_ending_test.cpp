@@ -38,6 +38,23 @@ TEST(WindowExclusions, WholeTitlesInAnyLetterCase) {
     }
 }
 
+TEST(BrowserPrograms, AreKnownByTheirFileNameInAnyCase) {
+    const std::vector<std::pair<std::wstring, bool>> cases = {
+        {L"C:\\Program Files\\Google\\Chrome\\Application\\chrome.exe", true},
+        {L"C:\\Program Files (x86)\\Microsoft\\Edge\\Application\\MSEDGE.EXE", true},
+        {L"C:\\Program Files\\Mozilla Firefox\\firefox.exe", true},
+        {L"C:\\Users\\jdoe\\AppData\\Local\\Programs\\Opera\\opera.exe", true},
+        {L"firefox.exe", true},
+        {L"C:\\Windows\\notepad.exe", false},
+        {L"C:\\Tools\\chrome.exe.bak", false},
+        {L"C:\\chrome.exe\\launcher.exe", false},
+        {L"", false},
+    };
+    for (const auto& [path, browser] : cases) {
+        EXPECT_EQ(IsBrowserProgram(path), browser) << std::string(path.begin(), path.end());
+    }
+}
+
 using ProgramEnding = SimTest;
 
 TEST_F(ProgramEnding, EachNameGetsAPoliteThenAForcedTaskkill) {

@@ -123,6 +123,11 @@ bool IsWindowShown(WindowHandle window) {
     return found != nullptr && found->visible;
 }
 
+uint32_t WindowProcessId(WindowHandle window) {
+    const sim::SimWindow* found = Find(window);
+    return found == nullptr ? 0 : found->processId;
+}
+
 bool IsOwnWindow(WindowHandle window) {
     const sim::SimWindow* found = Find(window);
     return found != nullptr && found->own;

@@ -54,6 +54,18 @@ bool ClaimForWriting(std::wstring_view path, const fs::path& host) {
     return true;
 }
 
+// An entry as a Windows listing shows it: a link to a folder is a folder and a link.
+FolderEntry EntryOf(const fs::path& host, std::wstring name) {
+    std::error_code error;
+    FolderEntry entry{std::move(name), fs::is_directory(host, error),
+                      sim::StampOf(host).value_or(0),
+                      fs::is_symlink(fs::symlink_status(host, error))};
+    sim::State& s = sim::TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    entry.readOnly = s.readOnly.count(host) != 0;
+    return entry;
+}
+
 }  // namespace
 
 bool PathExists(std::wstring_view path) {
@@ -90,15 +102,19 @@ bool MakeFolder(std::wstring_view path) {
     return fs::create_directory(sim::HostPath(path), error);
 }
 
+// A link to a file is deleted itself, as on Windows; a link to a folder is not a file.
 RemoveResult RemoveFile(std::wstring_view path) {
     sim::Record("RemoveFile", std::wstring(path));
     std::error_code error;
     const fs::path host = Reach(path);
-    if (!fs::is_regular_file(host, error)) return RemoveResult::Missing;
+    const bool fileLink =
+        fs::is_symlink(fs::symlink_status(host, error)) && !fs::is_directory(host, error);
+    if (!fileLink && !fs::is_regular_file(host, error)) return RemoveResult::Missing;
     {
         sim::State& s = sim::TheState();
         std::lock_guard<std::mutex> guard(s.lock);
-        if (sim::RefusedByHolder(s, host) || s.failing.count("RemoveFile") != 0) {
+        if (sim::RefusedByHolder(s, host) || s.failing.count("RemoveFile") != 0 ||
+            s.readOnly.count(host) != 0) {
             return RemoveResult::Refused;
         }
     }
@@ -112,6 +128,61 @@ bool RenameFile(std::wstring_view from, std::wstring_view to) {
     if (fs::exists(target, error)) return false;  // MoveFile does not replace
     fs::rename(Reach(from), target, error);
     return !error;
+}
+
+bool ClearAttributes(std::wstring_view path) {
+    sim::Record("ClearAttributes", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(host, error))) return false;
+    sim::State& s = sim::TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.readOnly.erase(host);
+    return true;
+}
+
+// Like RemoveDirectoryW: an empty folder that is not read-only, or a link to a folder, which
+// goes without its target.
+bool RemoveEmptyFolder(std::wstring_view path) {
+    sim::Record("RemoveEmptyFolder", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (!fs::is_directory(host, error) || sim::Failing("RemoveEmptyFolder")) return false;
+    {
+        sim::State& s = sim::TheState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (s.readOnly.count(host) != 0) return false;
+    }
+    return fs::remove(host, error);
+}
+
+bool WriteWholeFile(std::wstring_view path, std::string_view bytes) {
+    sim::Record("WriteWholeFile", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (sim::Failing("WriteWholeFile") || !fs::is_directory(host.parent_path(), error)) {
+        return false;
+    }
+    {
+        sim::State& s = sim::TheState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (sim::RefusedByHolder(s, host)) return false;
+    }
+    std::ofstream out(host, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+    out.close();
+    sim::StampFile(host, UtcNowMs());
+    return true;
+}
+
+bool EmptyRecycleBins() {
+    sim::Record("EmptyRecycleBins");
+    return !sim::Failing("EmptyRecycleBins");
+}
+
+bool NameMatchesPattern(std::wstring_view name, std::wstring_view pattern) {
+    return MatchesWildcard(name, pattern);
 }
 
 // The simulated desktop refuses any second opener, whatever the sharing: the tests of sharing
@@ -173,11 +244,18 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
     for (const fs::directory_entry& entry : fs::directory_iterator(host, error)) {
         const std::wstring name = WideFromUtf8(entry.path().filename().string());
         if (!MatchesWildcard(name, pattern)) continue;
-        entries.push_back(
-            {name, entry.is_directory(error), sim::StampOf(entry.path()).value_or(0)});
+        entries.push_back(EntryOf(entry.path(), name));
     }
     if (error) return std::nullopt;
     return entries;
+}
+
+std::optional<FolderEntry> LookUpPath(std::wstring_view path) {
+    sim::Record("LookUpPath", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(host, error))) return std::nullopt;
+    return EntryOf(host, WideFromUtf8(host.filename().string()));
 }
 
 std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes) {

@@ -22,4 +22,6 @@ std::wstring TempFolder() { return sim::TheState().tempFolder; }
 
 std::wstring SystemFolder() { return sim::TheState().systemFolder; }
 
+std::wstring WindowsFolder() { return sim::TheState().windowsFolder; }
+
 }  // namespace idlewick::platform

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <chrono>
 
 #include "platform/process.h"
@@ -67,6 +68,33 @@ bool SetShutdownPriority(uint32_t level, uint32_t flags) {
 // Worker threads run inline, so every call comes from one thread; a fixed identifier (Windows'
 // are multiples of 4) keeps the tests repeatable.
 uint32_t CurrentThreadId() { return 0x1F4C; }
+
+std::wstring ProcessImagePath(uint32_t processId) {
+    sim::State& s = sim::TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    const auto found = s.processes.find(processId);
+    if (found == s.processes.end() || found->second.endsAtMs <= s.nowMs) return {};
+    return found->second.imagePath;
+}
+
+// The virtual clock moves on to the last end, or by the whole wait when one runs on.
+bool WaitForProcessesToEnd(std::span<const uint32_t> processIds, uint32_t maxWaitMs) {
+    sim::State& s = sim::TheState();
+    std::wstring detail;
+    int64_t lastEnd = s.nowMs;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        for (const uint32_t id : processIds) {
+            detail += (detail.empty() ? L"" : L" ") + std::to_wstring(id);
+            const auto found = s.processes.find(id);
+            if (found != s.processes.end()) lastEnd = std::max(lastEnd, found->second.endsAtMs);
+        }
+    }
+    sim::Record("WaitForProcessesToEnd", detail + L" " + std::to_wstring(maxWaitMs));
+    const bool ended = lastEnd - s.nowMs <= maxWaitMs;
+    s.nowMs = ended ? lastEnd : s.nowMs + maxWaitMs;
+    return ended;
+}
 
 std::wstring SystemErrorMessage(uint32_t code) {
     // A few of the system's texts, enough to show the shape of the real ones.

@@ -55,6 +55,11 @@ void HoldFileOpen(std::wstring_view windowsPath, int refusals = -1);
 void ReleaseHeldFile(std::wstring_view windowsPath);
 // Writes a whole file by its Windows path, creating its folders.
 void WriteFile(std::wstring_view windowsPath, std::string_view bytes);
+// Gives a file or folder the read-only attribute, which Windows' deletes respect.
+void SetReadOnly(std::wstring_view windowsPath);
+// A symbolic link (standing for any reparse point: a junction behaves the same) at the first
+// path, pointing at the second; a folder link when the target is a folder.
+void MakeLink(std::wstring_view windowsLink, std::wstring_view windowsTarget);
 // Reads a whole file by its Windows path; nothing when it does not exist.
 std::optional<std::string> ReadFile(std::wstring_view windowsPath);
 // A share that stops answering: every file call under the folder waits until EndStall.
@@ -140,6 +145,10 @@ void SetMonitors(std::vector<platform::ScreenRect> monitors);
 // agent's own, and whether it hides when asked to close (false: it asks the user and stays).
 void AddTitledWindow(platform::WindowHandle window, std::wstring title, bool visible = true,
                      bool own = false, bool closesOnRequest = true);
+
+// A program that runs until the virtual clock reaches endsAtMs, and the window it owns.
+void AddProcess(uint32_t processId, std::wstring imagePath, int64_t endsAtMs = INT64_MAX);
+void SetWindowProcess(platform::WindowHandle window, uint32_t processId);
 
 // --- log window
 std::wstring LogWindowText();

@@ -167,9 +167,15 @@ void Reset() {
     s.computerName = L"DESK-042";
     s.programPath = L"C:\\Program Files\\Idlewick\\idlewick.exe";
     s.specialFolders = {{26, L"C:\\Users\\jdoe\\AppData\\Roaming"},
-                        {28, L"C:\\Users\\jdoe\\AppData\\Local"}};
+                        {28, L"C:\\Users\\jdoe\\AppData\\Local"},
+                        {32, L"C:\\Users\\jdoe\\AppData\\Local\\Microsoft\\Windows\\INetCache"},
+                        {35, L"C:\\ProgramData"},
+                        {40, L"C:\\Users\\jdoe"}};
     s.tempFolder = L"C:\\Users\\jdoe\\AppData\\Local\\Temp\\";
     s.systemFolder = L"C:\\Windows\\system32";
+    s.windowsFolder = L"C:\\Windows";
+    s.readOnly.clear();
+    s.processes.clear();
     s.heldFiles.clear();
     s.openFiles.clear();
     s.stalledFolders.clear();
@@ -266,6 +272,23 @@ void HoldFileOpen(std::wstring_view windowsPath, int refusals) {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.heldFiles[HostPath(windowsPath)] = refusals;
+}
+
+void SetReadOnly(std::wstring_view windowsPath) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.readOnly.insert(HostPath(windowsPath));
+}
+
+void MakeLink(std::wstring_view windowsLink, std::wstring_view windowsTarget) {
+    const std::filesystem::path link = HostPath(windowsLink);
+    const std::filesystem::path target = HostPath(windowsTarget);
+    std::filesystem::create_directories(link.parent_path());
+    if (std::filesystem::is_directory(target)) {
+        std::filesystem::create_directory_symlink(target, link);
+    } else {
+        std::filesystem::create_symlink(target, link);
+    }
 }
 
 bool RefusedByHolder(State& state, const std::filesystem::path& host) {
@@ -380,6 +403,16 @@ void AddTitledWindow(platform::WindowHandle window, std::wstring title, bool vis
     w.own = own;
     w.closesOnRequest = closesOnRequest;
 }
+void AddProcess(uint32_t processId, std::wstring imagePath, int64_t endsAtMs) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.processes[processId] = {std::move(imagePath), endsAtMs};
+}
+
+void SetWindowProcess(platform::WindowHandle window, uint32_t processId) {
+    TheState().windows[window].processId = processId;
+}
+
 void SetMonitors(std::vector<platform::ScreenRect> monitors) {
     TheState().monitors = std::move(monitors);
 }

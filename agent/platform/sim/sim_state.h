@@ -40,6 +40,12 @@ struct SimWindow {
     bool visible = true;
     bool own = false;
     bool closesOnRequest = true;  // hides on the first SC_CLOSE; false: a prompt keeps it
+    uint32_t processId = 0;
+};
+
+struct SimProcess {
+    std::wstring imagePath;
+    int64_t endsAtMs = 0;  // on the virtual clock
 };
 
 struct State {
@@ -60,8 +66,10 @@ struct State {
     std::map<int, std::wstring> specialFolders;
     std::wstring tempFolder;
     std::wstring systemFolder;
+    std::wstring windowsFolder;
     // Held by "another process": the number of opens it still refuses, -1 for all.
     std::map<std::filesystem::path, int> heldFiles;
+    std::set<std::filesystem::path> readOnly;  // files and folders with the read-only attribute
     std::set<std::filesystem::path> openFiles;  // being written by the agent right now
     std::set<std::filesystem::path> stalledFolders;  // file calls under these wait
     int stalledCalls = 0;
@@ -97,6 +105,7 @@ struct State {
     platform::WindowHandle shellWindow = 0;
     platform::WindowHandle desktopWindow = 0;
     std::map<platform::WindowHandle, SimWindow> windows;
+    std::map<uint32_t, SimProcess> processes;
     std::vector<platform::ScreenRect> monitors;
 
     std::map<platform::WindowHandle, SimMessageWindow> messageWindows;

@@ -87,6 +87,11 @@ std::wstring WindowTitle(WindowHandle window) {
 
 bool IsWindowShown(WindowHandle window) { return IsWindowVisible(AsWindow(window)) != 0; }
 
+uint32_t WindowProcessId(WindowHandle window) {
+    DWORD process = 0;
+    return GetWindowThreadProcessId(AsWindow(window), &process) != 0 ? process : 0;
+}
+
 bool IsOwnWindow(WindowHandle window) {
     DWORD process = 0;
     GetWindowThreadProcessId(AsWindow(window), &process);

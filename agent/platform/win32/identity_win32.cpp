@@ -55,11 +55,26 @@ std::wstring SystemFolder() {
     }
 }
 
+std::wstring WindowsFolder() {
+    wchar_t path[MAX_PATH] = {};
+    const UINT length = GetSystemWindowsDirectoryW(path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return {};
+    return path;
+}
+
+// Full and in its long form: the variables may give short names or ".." steps, which would
+// not compare equal to the folders that the cleanup must never empty.
 std::wstring TempFolder() {
     wchar_t path[MAX_PATH + 1] = {};
     const DWORD length = GetTempPathW(MAX_PATH + 1, path);
     if (length == 0 || length > MAX_PATH) return {};
-    return path;
+    wchar_t full[MAX_PATH + 1] = {};
+    const DWORD fullLength = GetFullPathNameW(path, MAX_PATH + 1, full, nullptr);
+    if (fullLength == 0 || fullLength > MAX_PATH) return {};
+    wchar_t longPath[MAX_PATH + 1] = {};
+    const DWORD longLength = GetLongPathNameW(full, longPath, MAX_PATH + 1);
+    if (longLength == 0 || longLength > MAX_PATH) return full;
+    return longPath;
 }
 
 }  // namespace idlewick::platform

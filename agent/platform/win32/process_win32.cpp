@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <shellapi.h>
+
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -125,6 +127,37 @@ bool SetShutdownPriority(uint32_t level, uint32_t flags) {
 }
 
 uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
+
+std::wstring ProcessImagePath(uint32_t processId) {
+    const win32::UniqueKernelHandle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+    if (!process) return {};
+    std::wstring path(32768, L'\0');
+    DWORD size = static_cast<DWORD>(path.size());
+    if (!QueryFullProcessImageNameW(process.get(), 0, path.data(), &size)) return {};
+    path.resize(size);
+    return path;
+}
+
+bool WaitForProcessesToEnd(std::span<const uint32_t> processIds, uint32_t maxWaitMs) {
+    std::vector<win32::UniqueKernelHandle> processes;
+    for (const uint32_t id : processIds) {
+        HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, id);
+        if (process != nullptr) processes.emplace_back(process);  // else it has ended
+    }
+    const ULONGLONG deadline = GetTickCount64() + maxWaitMs;
+    // One wait takes at most MAXIMUM_WAIT_OBJECTS handles; the rest wait in the time left.
+    for (size_t first = 0; first < processes.size(); first += MAXIMUM_WAIT_OBJECTS) {
+        const size_t count = std::min<size_t>(processes.size() - first, MAXIMUM_WAIT_OBJECTS);
+        HANDLE batch[MAXIMUM_WAIT_OBJECTS];
+        for (size_t i = 0; i < count; ++i) batch[i] = processes[first + i].get();
+        const ULONGLONG now = GetTickCount64();
+        const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+        const DWORD result = WaitForMultipleObjects(static_cast<DWORD>(count), batch, TRUE, left);
+        if (result >= WAIT_OBJECT_0 + count) return false;
+    }
+    return true;
+}
 
 std::wstring SystemErrorMessage(uint32_t code) {
     wchar_t* buffer = nullptr;

@@ -1,0 +1,430 @@
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "actions/logoff_tasks.h"
+#include "cleanup/cleanup_targets.h"
+#include "cleanup/folder_deletion.h"
+#include "cleanup/profile_cleanup.h"
+#include "sim_fixture.h"
+
+namespace idlewick {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::wstring kLocal = L"C:\\Users\\jdoe\\AppData\\Local";
+const std::wstring kRoaming = L"C:\\Users\\jdoe\\AppData\\Roaming";
+const std::wstring kTemp = L"C:\\Users\\jdoe\\AppData\\Local\\Temp";
+const std::wstring kMarker = L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Cleanup.dat";
+
+std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
+
+std::wstring operator/(std::wstring_view folder, std::wstring_view name) {
+    return std::wstring(folder) + L"\\" + std::wstring(name);
+}
+
+class ProfileCleanup : public SimTest {
+protected:
+    static void Put(std::wstring_view path) { sim::WriteFile(path, "data"); }
+    static void PutFolder(std::wstring_view path) { fs::create_directories(sim::HostPath(path)); }
+    // The path itself, a link not followed.
+    static bool Exists(std::wstring_view path) {
+        std::error_code error;
+        return fs::exists(fs::symlink_status(sim::HostPath(path), error));
+    }
+    // The paths that exist, of those given.
+    static std::vector<std::wstring> Surviving(const std::vector<std::wstring>& paths) {
+        std::vector<std::wstring> left;
+        for (const std::wstring& path : paths) {
+            if (Exists(path)) left.push_back(path);
+        }
+        return left;
+    }
+};
+
+// --- the targets
+
+TEST(CleanupTargets, EveryRowReachesItsPathFromItsBase) {
+    const CleanupBases bases{L"T:\\Temp\\", L"I:\\Cache", L"L:\\Local", L"R:\\Roaming"};
+    struct Expected {
+        CleanupAction action;
+        std::wstring target;  // for registry rows, the key
+        std::wstring argument;
+    };
+    using enum CleanupAction;
+    const std::wstring office = L"HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\";
+    const std::vector<Expected> expected = {
+        {EmptyRecycleBins, L"", L""},
+        {Empty, L"T:\\Temp", L""},
+        {Empty, L"I:\\Cache", L""},
+        {Prune, L"L:\\Local\\Packages\\Microsoft.MicrosoftEdge_8wekyb3d8bbwe",
+         L"Cache:AppCache:Temp"},
+        {Prune, L"L:\\Local\\Microsoft\\Edge\\User Data\\Default",
+         L"Cache:CacheStorage:GPUCache:ShaderCache"},
+        {Prune, L"L:\\Local\\Google\\Chrome\\User Data", L"Cache:Media Cache:GPUCache"},
+        {Prune, L"R:\\Roaming\\Google\\Chrome\\User Data", L"Cache:Media Cache:GPUCache"},
+        {DeleteFile, L"L:\\Local\\Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache", L""},
+        {DeleteFile, L"R:\\Roaming\\Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache",
+         L""},
+        {Prune, L"L:\\Local\\Opera Software\\Opera Stable", L"Cache:Media Cache:System Cache"},
+        {Prune, L"R:\\Roaming\\Opera Software\\Opera Stable", L"Cache:Media Cache:System Cache"},
+        {Empty, L"L:\\Local\\Steam\\htmlcache\\Cache", L""},
+        {Empty, L"R:\\Roaming\\Adobe\\Flash Player\\AssetCache", L""},
+        {Remove, L"R:\\Roaming\\Adobe\\AIR\\Updater\\Background", L""},
+        {Prune, L"L:\\Local\\Mozilla\\Firefox\\Profiles", L"Cache:cache2"},
+        {DisableTemplateDownload, office + L"14.0\\Common\\Internet", L""},
+        {DisableTemplateDownload, office + L"15.0\\Common\\Internet", L""},
+        {DisableTemplateDownload, office + L"16.0\\Common\\Internet", L""},
+        {Prune, L"R:\\Roaming\\Microsoft", L"LiveContent"},
+        {Remove, L"R:\\Roaming\\Microsoft\\Document Building Blocks", L""},
+        {Remove, L"L:\\Local\\Microsoft\\Terminal Server Client\\Cache", L""},
+        {Remove, L"R:\\Roaming\\Microsoft\\HTML Help", L""},
+        {Empty, L"L:\\Local\\Microsoft\\Windows\\Explorer", L""},
+        {RemoveMatching, L"L:\\Local\\Microsoft\\Windows\\Temporary Internet Files\\Virtualized",
+         L"*.db"},
+    };
+    const auto rows = CleanupRows();
+    ASSERT_EQ(rows.size(), expected.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const bool registry = rows[i].action == DisableTemplateDownload;
+        const std::wstring target =
+            registry ? std::wstring(rows[i].path) : CleanupTarget(rows[i], bases, {});
+        EXPECT_EQ(rows[i].action, expected[i].action) << "row " << i + 1;
+        EXPECT_EQ(target, expected[i].target) << "row " << i + 1;
+        EXPECT_EQ(rows[i].argument, expected[i].argument) << "row " << i + 1;
+    }
+}
+
+TEST_F(ProfileCleanup, TheTemporaryFolderIsRefusedWhereEmptyingItWouldTakeOtherData) {
+    const std::vector<std::pair<std::wstring, bool>> cases = {
+        {L"C:\\Users\\jdoe\\AppData\\Local\\Temp\\", true},
+        {L"D:\\Temp", true},
+        {L"\\\\srv\\home\\jdoe\\temp", true},
+        {L"", false},
+        {L"C:\\", false},
+        {L"c:", false},
+        {L"D:\\", false},
+        {L"\\\\srv\\home\\", false},
+        {L"\\\\srv", false},
+        {L"C:\\Windows", false},
+        {L"c:\\WINDOWS\\", false},
+        {L"C:\\Users\\jdoe", false},
+        {L"C:\\Users\\", false},
+        {L"C:\\Users\\jdoe\\AppData\\Local", false},
+        {L"C:\\Users\\jdoe\\AppData\\Roaming\\", false},
+        {L"C:\\Users\\jdoe\\AppData", false},
+        {L"C:\\ProgramData", false},
+        {L"Temp", false},
+        {L"\\Temp", false},
+        {L"C:Temp", false},
+        {L"C:\\Users\\jdoe\\AppData\\Local\\Temp\\..", false},
+        {L"C:\\Users\\jdoe\\.\\AppData", false},
+    };
+    const CleanupRow& tempRow = CleanupRows()[1];
+    for (const auto& [temp, cleaned] : cases) {
+        sim::SetTempFolder(temp);
+        const CleanupBases bases = LookUpCleanupBases();
+        EXPECT_EQ(!CleanupTarget(tempRow, bases, ProtectedFolders(bases)).empty(), cleaned)
+            << Narrow(temp);
+    }
+
+    // And in a whole run: the profile survives a Temp variable that names it.
+    const std::wstring document = L"C:\\Users\\jdoe\\Documents\\thesis.docx";
+    Put(document);
+    sim::SetTempFolder(L"C:\\Users\\jdoe\\");
+    CleanProfile(0);
+    EXPECT_TRUE(Exists(document));
+}
+
+TEST_F(ProfileCleanup, AnUnknownBaseSkipsItsRowsWithoutFallingBackToARootOrTheCurrentFolder) {
+    sim::SetSpecialFolder(28, L"");  // local application data
+    sim::SetTempFolder(L"");
+    const std::vector<std::wstring> elsewhere = {
+        L"C:\\Google\\Chrome\\User Data\\Default\\Cache\\f_000001",
+        L"C:\\Microsoft\\Windows\\Explorer\\thumbcache_32.db",
+        L"C:\\scratch.txt",
+    };
+    for (const std::wstring& path : elsewhere) Put(path);
+    const std::wstring roamingCache = kRoaming / L"Google\\Chrome\\User Data\\Default\\Cache";
+    Put(roamingCache / L"f_000001");
+
+    CleanProfile(0);
+    EXPECT_EQ(Surviving(elsewhere), elsewhere);
+    EXPECT_FALSE(Exists(roamingCache)) << "the rows of the known bases still run";
+    EXPECT_FALSE(Exists(kMarker)) << "the marker's folder is unknown too";
+    // Every path the run looked at or deleted lies below a base that is known.
+    const std::string inetCache = "C:\\Users\\jdoe\\AppData\\Local\\Microsoft\\Windows\\INetCache";
+    for (const char* call : {"LookUpPath", "ListFolder", "RemoveFile", "RemoveEmptyFolder"}) {
+        for (const std::string& path : CallDetails(call)) {
+            EXPECT_TRUE(path.starts_with(Narrow(kRoaming) + "\\") || path.starts_with(inetCache))
+                << call << " " << path;
+        }
+    }
+}
+
+// --- the folder actions
+
+TEST_F(ProfileCleanup, PruneRemovesNamedFoldersAtAnyDepthAndWalksIntoTheOthers) {
+    const std::wstring chrome = kLocal / L"Google\\Chrome\\User Data";
+    const std::vector<std::wstring> gone = {
+        chrome / L"Default\\Cache", chrome / L"Default\\Media Cache",
+        chrome / L"Profile 1\\GPUCache",
+        chrome / L"Profile 1\\Extensions\\abc\\cache",  // names ignore letter case
+    };
+    const std::vector<std::wstring> kept = {
+        chrome / L"Default\\Code Cache\\js\\index",
+        chrome / L"Default\\Preferences",
+        chrome / L"Default\\Cache.txt",
+        chrome / L"Profile 1\\Media Cache Old\\x",
+        chrome / L"Profile 1\\Cache",  // a file of a listed name is not a folder
+    };
+    for (const std::wstring& folder : gone) {
+        Put(folder / L"data_0");
+        Put(folder / L"sub\\f_000002");
+    }
+    for (const std::wstring& file : kept) Put(file);
+    sim::SetReadOnly(gone[0] / L"data_0");
+    sim::SetReadOnly(gone[0] / L"sub");
+
+    CleanProfile(0);
+    EXPECT_EQ(Surviving(gone), std::vector<std::wstring>{});
+    EXPECT_EQ(Surviving(kept), kept);
+}
+
+TEST_F(ProfileCleanup, PruneNeverRemovesItsBaseAndSplitsItsListAtEveryColon) {
+    const std::wstring base = L"C:\\Data\\Cache";
+    Put(base / L"CACHE\\f");
+    Put(base / L"cache2\\f");
+    Put(base / L"keep\\f");
+    Put(base / L"Media\\f");
+    PruneFolders(base, L"Cache:cache2");
+    EXPECT_TRUE(Exists(base));
+    EXPECT_EQ(Surviving({base / L"CACHE", base / L"cache2", base / L"keep\\f", base / L"Media\\f"}),
+              (std::vector<std::wstring>{base / L"keep\\f", base / L"Media\\f"}));
+
+    const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> lists = {
+        {L"LiveContent", {L"LiveContent"}},
+        {L"Cache:Media Cache:GPUCache", {L"Cache", L"Media Cache", L"GPUCache"}},
+        {L"Cache::Temp:", {L"Cache", L"", L"Temp", L""}},
+        {L"", {L""}},
+    };
+    for (const auto& [list, names] : lists) EXPECT_EQ(PruneNames(list), names) << Narrow(list);
+}
+
+TEST_F(ProfileCleanup, MatchingFilesGoAtEveryDepthAndEveryFolderStays) {
+    const std::wstring virtualized =
+        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
+    const std::vector<std::wstring> gone = {
+        virtualized / L"index.db",
+        virtualized / L"C\\Users\\x.DB",
+        virtualized / L"C\\Users\\deep\\deeper\\y.db",
+    };
+    const std::vector<std::wstring> kept = {
+        virtualized / L"notes.dbx",
+        virtualized / L"C\\Users\\y.db.txt",
+        virtualized / L"C\\Users\\deep\\deeper\\db",
+        virtualized / L"folder.db\\inside.txt",
+    };
+    for (const std::wstring& path : gone) Put(path);
+    for (const std::wstring& path : kept) Put(path);
+    sim::SetReadOnly(gone[1]);
+    CleanProfile(0);
+    EXPECT_EQ(Surviving(gone), std::vector<std::wstring>{});
+    EXPECT_EQ(Surviving(kept), kept);
+}
+
+TEST_F(ProfileCleanup, ReadOnlyFilesGoAndHeldFilesStayWithTheirFolders) {
+    const std::vector<std::wstring> gone = {
+        kTemp / L"setup.log", kTemp / L"readonly.tmp",    kTemp / L"ro folder\\file.tmp",
+        kTemp / L"ro folder", kTemp / L"busy\\other.tmp",
+    };
+    const std::vector<std::wstring> kept = {
+        kTemp,
+        kTemp / L"busy",
+        kTemp / L"busy\\held.tmp",
+    };
+    for (const std::wstring& path : {gone[0], gone[1], gone[2], gone[4], kept[2]}) Put(path);
+    sim::SetReadOnly(gone[1]);
+    sim::SetReadOnly(gone[3]);
+    sim::HoldFileOpen(kept[2]);
+    CleanProfile(0);
+    EXPECT_EQ(Surviving(gone), std::vector<std::wstring>{});
+    EXPECT_EQ(Surviving(kept), kept);
+}
+
+TEST_F(ProfileCleanup, LinksAreRemovedAsLinksAndNeverFollowed) {
+    // Precious files outside every cleaned folder, with names the rows would delete.
+    const std::wstring precious = L"D:\\Precious";
+    const std::vector<std::wstring> preciousFiles = {
+        precious / L"thesis.docx",
+        precious / L"Cache\\photo.jpg",
+        precious / L"index.db",
+        precious / L"sub\\more.db",
+    };
+    for (const std::wstring& path : preciousFiles) Put(path);
+    const std::wstring chrome = kLocal / L"Google\\Chrome\\User Data";
+    const std::wstring background = kRoaming / L"Adobe\\AIR\\Updater\\Background";
+    const std::wstring explorer = kLocal / L"Microsoft\\Windows\\Explorer";
+    const std::wstring virtualized =
+        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
+    const std::vector<std::wstring> links = {
+        kTemp / L"junction",          // emptied folder: the link goes
+        kTemp / L"deep\\er\\link",    // inside a folder being removed
+        kTemp / L"thesis link.docx",  // a file link
+        chrome / L"Default\\Cache",   // a listed name: the link goes
+        background,                   // a removed folder that is itself a link
+    };
+    sim::MakeLink(links[0], precious);
+    sim::MakeLink(links[1], precious);
+    sim::MakeLink(links[2], precious / L"thesis.docx");
+    sim::MakeLink(links[3], precious);
+    sim::MakeLink(links[4], precious);
+    // Links that are not entered and stay: an unlisted name, and targets that are links.
+    const std::vector<std::wstring> stayingLinks = {chrome / L"Profile 1", explorer,
+                                                    virtualized / L"C"};
+    for (const std::wstring& link : stayingLinks) sim::MakeLink(link, precious);
+
+    CleanProfile(0);
+    EXPECT_EQ(Surviving(preciousFiles), preciousFiles);
+    EXPECT_EQ(Surviving(links), std::vector<std::wstring>{});
+    EXPECT_EQ(Surviving(stayingLinks), stayingLinks);
+}
+
+TEST_F(ProfileCleanup, DeleteFileTakesAFileAndLeavesAFolderOfThatName) {
+    const std::wstring local =
+        kLocal / L"Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache";
+    const std::wstring roaming =
+        kRoaming / L"Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache";
+    Put(local);
+    sim::SetReadOnly(local);
+    Put(roaming / L"inside");
+    CleanProfile(0);
+    EXPECT_FALSE(Exists(local));
+    EXPECT_TRUE(Exists(roaming / L"inside"));
+}
+
+// --- the run
+
+TEST_F(ProfileCleanup, ARunLogsEmptiesTheBinsWritesTheOfficeValuesAndTheMarker) {
+    sim::FailCall("EmptyRecycleBins");  // a shell that cannot: the next rows run all the same
+    Put(kTemp / L"a.tmp");
+    sim::AdvanceMs(61'000);
+    CleanProfile(0);
+
+    EXPECT_EQ(LoggedTexts(), std::vector<std::string>{"Cleanup"});
+    const auto calls = sim::CallNames();
+    const auto bins = std::find(calls.begin(), calls.end(), "EmptyRecycleBins");
+    ASSERT_NE(bins, calls.end());
+    EXPECT_EQ(std::find(calls.begin(), bins, "ListFolder"), bins) << "the bins come first";
+    EXPECT_FALSE(Exists(kTemp / L"a.tmp"));
+    for (const wchar_t* version : {L"14.0", L"15.0", L"16.0"}) {
+        const auto value = sim::RegistryValue(
+            std::wstring(L"HKCU\\Software\\Microsoft\\Office\\") + version + L"\\Common\\Internet",
+            L"DisableTemplateDownload");
+        ASSERT_TRUE(value.has_value()) << Narrow(version);
+        EXPECT_EQ(value->type, 4u);
+        EXPECT_EQ(value->data, std::string("\1\0\0\0", 4));
+    }
+    EXPECT_EQ(sim::ReadFile(kMarker), "2026-12-12 08:31:01");
+}
+
+TEST_F(ProfileCleanup, TheFirstRunStartsAtSettingsLoadUntilAMarkerExists) {
+    struct Case {
+        const char* name;
+        bool cleanupOn;
+        bool markerBefore;
+        bool markerWritable;
+        int runs;  // over two settings loads
+    };
+    const Case cases[] = {
+        {"cleanup off", false, false, true, 0},
+        {"marker present", true, true, true, 0},
+        {"marker absent", true, false, true, 1},
+        {"marker cannot be written", true, false, false, 2},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        sim::SetRegistryDword(L"HKCU\\Software\\Idlewick2\\General", L"Cleanup", c.cleanupOn);
+        if (c.markerBefore) sim::WriteFile(kMarker, "2026-01-01 00:00:00");
+        if (!c.markerWritable) sim::FailCall("WriteWholeFile");
+        LoadSettings();
+        LoadSettings();
+        const auto texts = LoggedTexts();
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), "Cleanup"), c.runs) << c.name;
+        EXPECT_EQ(Exists(kMarker), c.markerBefore || (c.cleanupOn && c.markerWritable)) << c.name;
+        EXPECT_EQ(CleanupBusy, 0) << c.name;
+    }
+}
+
+// Two runs may overlap: one started at settings load, one at the end of the session. The first
+// to finish must not let the agent leave under the other.
+TEST_F(ProfileCleanup, OverlappingRunsAreCountedUntilTheLastEnds) {
+    sim::RunWorkersInParallel();
+    Settings.Cleanup = 1;
+    const std::wstring stalledTemp = L"C:\\Users\\jdoe\\AppData\\Local\\Temp";
+    Put(stalledTemp / L"a.tmp");
+    sim::StallFolder(stalledTemp);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    auto waitFor = [&deadline](auto done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+
+    LoadSettings();  // the first run, held in its Temp folder
+    waitFor([] { return sim::StalledCalls() == 1; });
+    ASSERT_EQ(sim::StalledCalls(), 1);
+    // The second run finds another Temp folder and finishes.
+    sim::SetTempFolder(L"D:\\Temp");
+    StartLogoffTasks(0);
+    waitFor([] { return LogoffTasksBusy == 0; });
+    EXPECT_EQ(LogoffTasksBusy, 0);
+    EXPECT_TRUE(Exists(kMarker)) << "the second run is done";
+    EXPECT_EQ(CleanupBusy, 1) << "the first still runs";
+
+    sim::EndStall();
+    sim::JoinWorkers();
+    EXPECT_EQ(CleanupBusy, 0);
+    EXPECT_FALSE(Exists(stalledTemp / L"a.tmp"));
+}
+
+// Before the caches go, the logoff tasks wait a few seconds for the browsers they asked to
+// close, and no longer.
+TEST_F(ProfileCleanup, TheLogoffTasksWaitBoundedlyForTheBrowsersTheyClosed) {
+    struct Case {
+        const char* name;
+        bool cleanup;
+        int64_t chromeEndsAtMs;
+        std::vector<std::string> waits;
+        int64_t cleanupAtMs;  // -1: no cleanup
+    };
+    const Case cases[] = {
+        {"browser ends", true, 1'500, {"700 5000"}, 1'500},
+        {"browser hangs", true, INT64_MAX, {"700 5000"}, 5'000},
+        {"no cleanup", false, 1'500, {}, -1},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Settings.Cleanup = c.cleanup;
+        sim::AddProcess(700, L"C:\\Program Files\\Google\\Chrome\\Application\\CHROME.EXE",
+                        c.chromeEndsAtMs);
+        sim::AddProcess(701, L"C:\\Windows\\notepad.exe");
+        for (const auto& [window, process] : {std::pair{0x101, 700}, {0x102, 700}, {0x103, 701}}) {
+            sim::AddTitledWindow(window, L"window " + std::to_wstring(window));
+            sim::SetWindowProcess(window, process);
+        }
+        StartLogoffTasks(0);
+        EXPECT_EQ(CallDetails("WaitForProcessesToEnd"), c.waits) << c.name;
+        const auto logs = sim::CallsNamed("EmptyRecycleBins");
+        if (c.cleanupAtMs < 0) {
+            EXPECT_TRUE(logs.empty()) << c.name;
+        } else {
+            ASSERT_EQ(logs.size(), 1u) << c.name;
+            EXPECT_EQ(logs[0].atMs, c.cleanupAtMs) << c.name;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace idlewick
