@@ -31,7 +31,8 @@ readonly fullscreen_win='C:\idlewick-e2e\fullscreen.exe'
 readonly fullscreen_title='Idlewick full screen test'
 # The helper programs each test prefix gets in C:\idlewick-e2e\ (recorder.exe goes beside the
 # agent instead).
-readonly e2e_helpers=(winprobe.exe playinput.exe fullscreen.exe closewatch.exe usereventload.exe)
+readonly e2e_helpers=(winprobe.exe playinput.exe fullscreen.exe closewatch.exe slowbrowser.exe
+  usereventload.exe)
 readonly about_title='Idlewick 2 - idle session agent for Windows'
 
 e2e_say() { printf '%s %s\n' "$(date +%T.%3N)" "$*"; }
