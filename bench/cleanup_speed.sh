@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Speed of the profile cleanup's deletion under Wine, against the system's own "cmd /c rd /s /q"
+# of the same tree under Wine and against Linux's "rm -rf" (the floor: no Wine at all). Each
+# round generates the same tree of cache folders afresh for each of the three, then times the
+# whole command from here, Wine's process start included for both Windows commands.
+#
+# usage: bench/cleanup_speed.sh [FILES [ROUNDS]]   default 50000 files, 3 rounds
+# Needs the win64 build first (tools/bench cleanup does both). The table goes to stdout and to
+# build/bench/cleanup/result.txt; the figures are the medians of the rounds.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+files=${1:-50000}
+rounds=${2:-3}
+[[ $files =~ ^[1-9][0-9]*$ && $rounds =~ ^[1-9][0-9]*$ ]] ||
+  { echo "usage: bench/cleanup_speed.sh [FILES [ROUNDS]]" >&2; exit 2; }
+
+bench_build=$top/build/win64/bench/cleanup_bench.exe
+[ -f "$bench_build" ] || { echo "cleanup_speed: missing $bench_build: run tools/build" >&2; exit 1; }
+
+work=$top/build/bench/cleanup
+export WINEPREFIX=$work/prefix
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+# Console programs only: no display is needed, and none is used.
+unset WINESERVER WINELOADER WINEARCH DISPLAY
+
+say() { printf '%s cleanup_speed: %s\n' "$(date +%T)" "$*"; }
+now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
+
+end_wine() {
+  [ -d "$WINEPREFIX" ] || return 0
+  wineserver -k >/dev/null 2>&1 || true
+  timeout 30 wineserver -w >/dev/null 2>&1 || true
+  local name
+  name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || true
+  if [[ $name =~ ^wine-[A-Za-z0-9]+$ ]]; then rm -rf "${TMPDIR:-/tmp}/${name:?}"; fi
+  rm -f "$WINEPREFIX/wineserver"
+}
+trap end_wine EXIT
+trap 'exit 130' INT TERM HUP
+
+tree=$WINEPREFIX/drive_c/bench/tree
+readonly tree_win='C:\bench\tree'
+
+# make_tree: FILES files of 100 to 4,000 bytes in nested cache folders, as browsers keep them:
+# ten profiles, each with a cache of 25 folders of 4 subfolders, and the files spread evenly.
+make_tree() {
+  rm -rf "$tree"
+  python3 - "$tree" "$files" <<'PY'
+import os, sys
+root, count = sys.argv[1], int(sys.argv[2])
+folders = [os.path.join(root, f"Profile {p}", "Cache", "Cache_Data", f"{d:02x}", f"s{s}")
+           for p in range(10) for d in range(25) for s in range(4)]
+for folder in folders:
+    os.makedirs(folder)
+for i in range(count):
+    with open(os.path.join(folders[i % len(folders)], f"f_{i:06x}"), "wb") as out:
+        out.write(b"x" * (100 + (i * 7919) % 3900))
+PY
+  sync
+}
+
+# timed COMMAND...: runs the command and prints its wall time in milliseconds; it must have
+# removed the tree.
+timed() {
+  local t0 t1
+  t0=$(now_ms)
+  "$@" >>"$work/commands.log" 2>&1 || true
+  t1=$(now_ms)
+  [ ! -e "$tree" ] || { echo "cleanup_speed: $* left the tree behind" >&2; exit 1; }
+  echo $((t1 - t0))
+}
+
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+
+mkdir -p "$work"
+: >"$work/commands.log"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  say "preparing the Wine prefix $WINEPREFIX (about 20 s)"
+  WINEARCH=win64 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1
+  timeout 120 wineserver -w
+fi
+mkdir -p "$WINEPREFIX/drive_c/bench"
+cp "$bench_build" "$WINEPREFIX/drive_c/bench/"
+# One server for all rounds, started before the first: no command pays for the session's start.
+wineserver -p
+wine cmd /c exit >/dev/null 2>&1
+
+agent=() rd=() rm_rf=()
+for round in $(seq "$rounds"); do
+  make_tree
+  agent+=("$(timed wine 'C:\bench\cleanup_bench.exe' "$tree_win")")
+  make_tree
+  rd+=("$(timed wine cmd /c rd /s /q "$tree_win")")
+  make_tree
+  rm_rf+=("$(timed rm -rf "$tree")")
+  say "round $round of $rounds: agent ${agent[-1]} ms, rd /s /q ${rd[-1]} ms, rm -rf ${rm_rf[-1]} ms"
+done
+
+a=$(median "${agent[@]}") r=$(median "${rd[@]}") l=$(median "${rm_rf[@]}")
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b == 0 ? 0 : a / b) }'; }
+{
+  echo "removing $files files in $((10 * 25 * 4 + 10 * 3)) folders, median of $rounds rounds"
+  echo "| command | ms | agent's time / this |"
+  echo "|---|---|---|"
+  echo "| the cleanup's deletion under Wine (cleanup_bench.exe) | $a | 1.00 |"
+  echo "| cmd /c rd /s /q under Wine | $r | $(ratio "$a" "$r") |"
+  echo "| rm -rf on Linux | $l | $(ratio "$a" "$l") |"
+} | tee "$work/result.txt"
