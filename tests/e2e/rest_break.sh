@@ -5,7 +5,7 @@
 # "Time for a Break?" appears, topmost, with a system menu and close box but no sizing border,
 # centred on the screen, laid out from its 96-dpi design times the display factor, with a
 # picture, RestBreakMessage with its placeholders filled in (matched ignoring case) and a bar.
-# Input does not hide it; its close box does.
+# Input does not hide it; a click on its close box does.
 #   rest_break.sh 96|144
 # The window is photographed, on a display of the test's own, into
 # $IDLEWICK_E2E_WORK/screenshots/rest-break-<dpi>.png.
@@ -95,10 +95,15 @@ import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top
   e2e_fail "could not photograph the suggestion: $(tail -n 1 "$test_dir/import.err")"
 e2e_say "photograph: $shots/rest-break-$dpi.png"
 
-# The close box, or Alt+F4, asks for SC_CLOSE.
-probe sysclose "$suggestion" || e2e_fail "the suggestion is gone"
+# A click on the close box, at the right end of the title bar (the display is the test's own,
+# so its pointer may move; it goes back to its corner after).
+IFS=$'\t' read -r _ _ client_top client_right _ <<<"$(probe client "$suggestion")"
+caption=$((client_top - top))
+xdotool mousemove "$((client_right - caption / 2))" "$((top + caption / 2))" click 1 ||
+  e2e_fail "could not click the close box"
+xdotool mousemove "${pointer_corner[@]}"
 suggestion_hidden() { [ "$(shown_state)" = 0 ]; }
-poll 10 "the suggestion to hide after its close box" suggestion_hidden
+poll 10 "the suggestion to hide after a click on its close box" suggestion_hidden
 assert_agent_lines "Break Suggestion"
 assert_running agent
 assert_no_crash agent
