@@ -116,7 +116,7 @@ void EvaluateIdle() {
         return;
     }
     IdleMilliseconds = MillisecondClock() - IdleClock;
-    if (Settings.EnableRestBreaks != 0) CheckRestBreak();
+    if (Settings.EnableRestBreaks != 0) CheckRestBreak(IdleMilliseconds);
     if (Settings.EnableIdleActions == 0 || !InActionPeriod()) return;
 
     const IdleLevel level = Settings.Levels[static_cast<size_t>(CurrentLevel)];

@@ -210,8 +210,9 @@ Picture LoadPicture(int resourceId, int width, int height) {
 }
 
 void PutEmbeddedPicture(platform::WindowHandle window, int control, int resourceId, int units) {
+    // An empty picture clears the control, so a window that changes its picture never keeps
+    // the one before.
     const Picture picture = LoadPicture(resourceId, ScaleX(units), ScaleY(units));
-    if (picture.empty()) return;
     platform::SetControlPicture(window, control, picture.width, picture.height, picture.pixels);
 }
 

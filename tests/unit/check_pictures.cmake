@@ -1,6 +1,9 @@
 # Draws the pictures into a fresh folder with tools/draw_pictures and compares them byte for byte
-# with the committed ones; a committed picture that the script no longer draws fails too.
-# usage: cmake -DPYTHON=... -DSCRIPT=... -DRESOURCES=... -DOUT=... -P check_pictures.cmake
+# with the committed ones; a committed picture that the script no longer draws fails too. Every
+# picture must be what the windows expect (48 x 48, 8-bit grey with alpha) and be embedded by
+# the resource script.
+# usage: cmake -DPYTHON=... -DSCRIPT=... -DRESOURCES=... -DRESOURCE_SCRIPT=... -DOUT=...
+#              -P check_pictures.cmake
 file(REMOVE_RECURSE "${OUT}")
 execute_process(COMMAND "${PYTHON}" "${SCRIPT}" "${OUT}" RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
@@ -12,6 +15,19 @@ file(GLOB committed RELATIVE "${RESOURCES}" "${RESOURCES}/*.png")
 if(NOT drawn)
   message(FATAL_ERROR "tools/draw_pictures drew nothing")
 endif()
+file(READ "${RESOURCE_SCRIPT}" embedded)
+foreach(name IN LISTS drawn)
+  # After the 8-byte signature and the IHDR chunk's length and type: width, height, bit depth
+  # and colour type (4: grey with alpha).
+  file(READ "${OUT}/${name}" header OFFSET 16 LIMIT 10 HEX)
+  if(NOT header STREQUAL "00000030000000300804")
+    message(SEND_ERROR "${name} is not a 48 x 48 PNG of 8-bit grey with alpha (IHDR ${header})")
+  endif()
+  string(FIND "${embedded}" "\"resources/${name}\"" at)
+  if(at EQUAL -1)
+    message(SEND_ERROR "${name} is not embedded by ${RESOURCE_SCRIPT}")
+  endif()
+endforeach()
 foreach(name IN LISTS drawn committed)
   if(NOT EXISTS "${RESOURCES}/${name}")
     message(SEND_ERROR "${name} is drawn but not committed in agent/resources")

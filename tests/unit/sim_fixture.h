@@ -18,6 +18,7 @@
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
+#include "messages/rest_break.h"
 #include "platform/sim/sim_control.h"
 #include "sessions/session_folder_worker.h"
 #include "sessions/session_limit.h"
@@ -64,6 +65,8 @@ protected:
         HookEventSeen = false;
         HookWatchdog = {};
         IdleWarningWindow = {};
+        RestBreakWindow = {};
+        WorkingPeriodStart = 0;
         ResetSessionFolderWork();
         ResetSessionRegistry();
         ResetUserEventLog();

@@ -18,6 +18,15 @@ struct EmbeddedFile {
 constexpr EmbeddedFile kEmbeddedFiles[] = {
     {IDLEWICK_WARNING_ICON, "warning_icon.png"},
     {IDLEWICK_SESSIONS_ICON, "sessions_icon.png"},
+    {IDLEWICK_BREAK_CUP, "break_cup.png"},
+    {IDLEWICK_BREAK_WINDOW, "break_window.png"},
+    {IDLEWICK_BREAK_STRETCH, "break_stretch.png"},
+    {IDLEWICK_BREAK_EYE, "break_eye.png"},
+    {IDLEWICK_BREAK_LEAF, "break_leaf.png"},
+    {IDLEWICK_BREAK_HOURGLASS, "break_hourglass.png"},
+    {IDLEWICK_BREAK_WALK, "break_walk.png"},
+    {IDLEWICK_BREAK_SUN, "break_sun.png"},
+    {IDLEWICK_BREAK_GLASS, "break_glass.png"},
 };
 
 }  // namespace

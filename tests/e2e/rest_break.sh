@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# With rest breaks on, a WorkingPeriod of one minute and a BreakPeriod of one minute, the user
+# who keeps working (input every few seconds, so the idle time never reaches the break) gets a
+# suggestion on the first tick after a minute: "Break Suggestion" is logged and the window
+# "Time for a Break?" appears, topmost, with a system menu and close box but no sizing border,
+# centred on the screen, laid out from its 96-dpi design times the display factor, with a
+# picture, RestBreakMessage with its placeholders filled in (matched ignoring case) and a bar.
+# Input does not hide it; a click on its close box does.
+#   rest_break.sh 96|144
+# The window is photographed, on a display of the test's own, into
+# $IDLEWICK_E2E_WORK/screenshots/rest-break-<dpi>.png.
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
+dpi=$1
+e2e_begin 64 "rest_break_$dpi"
+
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
+  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
+# The display resolution is read when the session's server starts, which own_display does.
+own_display
+
+message='You have been working for {WorkingPeriod} minute without a real pause. Stand up, look out of the window & rest your eyes for {RESTBREAKLENGTH} minute ({workingperiod}/{restBreakLength}).'
+shown_message='You have been working for 1 minute without a real pause. Stand up, look out of the window & rest your eyes for 1 minute (1/1).'
+printf '%s\r\n' '[IdleActions]' IncludeInjectedInput=1 '[RestBreaks]' EnableRestBreaks=1 \
+  WorkingPeriod=1 BreakPeriod=1 "RestBreakMessage=$message" >"$agent_dir/Idlewick2.ini"
+started=$(date +%s)
+start_agent_logged agent
+ready=$(date +%s)
+[ "$(summary_value "$session_log" WorkingPeriod)" = 60000 ] || e2e_fail "the INI was not read"
+
+# The user keeps working: a counted key (F15, which nothing acts on) every ten seconds, well
+# inside the one-minute break, checked whenever the test waits.
+last_input=$(now_ms)
+keep_working() {
+  if [ $(($(now_ms) - last_input)) -ge 10000 ]; then
+    send_input key:0x7E:down key:0x7E:up
+    last_input=$(now_ms)
+  fi
+}
+suggestion=class:IdlewickRestBreak
+shown_state() { probe window "$suggestion" | cut -f2; }
+suggestion_shown() { keep_working && [ "$(shown_state)" = 1 ]; }
+poll 100 "the rest-break suggestion" suggestion_shown
+has_agent_line "Break Suggestion" || e2e_fail "the suggestion came without its line"
+suggested=$(stamped_line "Break Suggestion")
+e2e_say "the suggestion came $((suggested - started)) s after the start"
+# A minute after the start although input came all the while; the one-second tick, the log's
+# whole seconds and the agent's own start allow a few seconds more.
+[ "$suggested" -ge $((started + 60)) ] && [ "$suggested" -le $((ready + 63)) ] ||
+  e2e_fail "the suggestion came $((suggested - started)) s after the start, not about 60 s"
+
+[ "$(probe window 'Time for a Break?' | grep -c '^IdlewickRestBreak')" = 1 ] ||
+  e2e_fail "the suggestion is not titled \"Time for a Break?\""
+IFS=$'\t' read -r class_style window_style ex_style <<<"$(probe style "$suggestion")"
+((16#$window_style & 0x80000)) || e2e_fail "the suggestion has no system menu (style $window_style)"
+((16#$window_style & 0x40000)) && e2e_fail "the suggestion has a sizing border (style $window_style)"
+((16#$class_style & 0x200)) && e2e_fail "the suggestion's class has CS_NOCLOSE (style $class_style)"
+((16#$ex_style & 0x8)) || e2e_fail "the suggestion is not topmost (extended style $ex_style)"
+
+# The idle warning's shape: 402 x 180 client; panel (0, 3) 402 x 174; picture (15, 15) 48 x 48,
+# text (72, 6) 315 x 126 and bar (15, 135) 372 x 24 inside the panel; at 144 dpi each times
+# 1.5, halves rounding to even.
+case $dpi in
+  96) sizes=(402 180 0 3 402 174 15 15 48 48 72 6 315 126 15 135 372 24) ;;
+  144) sizes=(603 270 0 4 603 261 22 22 72 72 108 9 472 189 22 202 558 36) ;;
+  *) e2e_fail "no layout known for $dpi dpi" ;;
+esac
+expected=$(printf 'client\t%s\t%s\n' "${sizes[@]:0:2}"
+  printf 'IdlewickPanel\t%s\t%s\t%s\t%s\n' "${sizes[@]:2:4}"
+  printf 'IdlewickPicture\t%s\t%s\t%s\t%s\n' "${sizes[@]:6:4}"
+  printf 'Static\t%s\t%s\t%s\t%s\n' "${sizes[@]:10:4}"
+  printf 'msctls_progress32\t%s\t%s\t%s\t%s\n' "${sizes[@]:14:4}")
+actual=$(probe geometry "$suggestion" | awk -F'\t' 'BEGIN { OFS = "\t" } { if ($1 == "STATIC") $1 = "Static"; print }')
+[ "$actual" = "$expected" ] || {
+  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
+  e2e_fail "the suggestion's layout at $dpi dpi differs (diff above: < expected, > actual)"
+}
+text=$(probe children "$suggestion" | awk -F'\t' 'toupper($1) == "STATIC" { print $2 }')
+[ "$text" = "$shown_message" ] || e2e_fail "the suggestion shows \"$text\""
+
+# Centred on the screen, halves truncated.
+IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$suggestion")"
+[ "$left" -eq $(((screen_size[0] - (right - left)) / 2)) ] &&
+  [ "$top" -eq $(((screen_size[1] - (bottom - top)) / 2)) ] ||
+  e2e_fail "the suggestion at ($left, $top)-($right, $bottom) is not centred on the ${screen_size[0]} x ${screen_size[1]} screen"
+
+# Work goes on while it is shown; the bar moves meanwhile, and the photograph shows it.
+sleep 5
+keep_working
+[ "$(shown_state)" = 1 ] || e2e_fail "input hid the suggestion"
+shots=$e2e_work/screenshots
+mkdir -p "$shots"
+import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
+  +repage "$shots/rest-break-$dpi.png" 2>>"$test_dir/import.err" ||
+  e2e_fail "could not photograph the suggestion: $(tail -n 1 "$test_dir/import.err")"
+e2e_say "photograph: $shots/rest-break-$dpi.png"
+
+# A click on the close box, at the right end of the title bar (the display is the test's own,
+# so its pointer may move; it goes back to its corner after).
+IFS=$'\t' read -r _ _ client_top client_right _ <<<"$(probe client "$suggestion")"
+caption=$((client_top - top))
+xdotool mousemove "$((client_right - caption / 2))" "$((top + caption / 2))" click 1 ||
+  e2e_fail "could not click the close box"
+xdotool mousemove "${pointer_corner[@]}"
+suggestion_hidden() { [ "$(shown_state)" = 0 ]; }
+poll 10 "the suggestion to hide after a click on its close box" suggestion_hidden
+assert_agent_lines "Break Suggestion"
+assert_running agent
+assert_no_crash agent
