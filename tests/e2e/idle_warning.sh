@@ -32,23 +32,7 @@ IFS=$'\t' read -r class_style window_style ex_style <<<"$(probe style "$warning"
 ((16#$class_style & 0x200)) || e2e_fail "the warning's class lacks CS_NOCLOSE (style $class_style)"
 ((16#$ex_style & 0x8)) || e2e_fail "the warning is not topmost (extended style $ex_style)"
 
-# 402 x 180 client; panel (0, 3) 402 x 174; icon (15, 15) 48 x 48, text (72, 6) 315 x 126 and
-# bar (15, 135) 372 x 24 inside the panel; at 144 dpi each times 1.5, halves rounding to even.
-case $dpi in
-  96) sizes=(402 180 0 3 402 174 15 15 48 48 72 6 315 126 15 135 372 24) ;;
-  144) sizes=(603 270 0 4 603 261 22 22 72 72 108 9 472 189 22 202 558 36) ;;
-  *) e2e_fail "no layout known for $dpi dpi" ;;
-esac
-expected=$(printf 'client\t%s\t%s\n' "${sizes[@]:0:2}"
-  printf 'IdlewickPanel\t%s\t%s\t%s\t%s\n' "${sizes[@]:2:4}"
-  printf 'IdlewickPicture\t%s\t%s\t%s\t%s\n' "${sizes[@]:6:4}"
-  printf 'Static\t%s\t%s\t%s\t%s\n' "${sizes[@]:10:4}"
-  printf 'msctls_progress32\t%s\t%s\t%s\t%s\n' "${sizes[@]:14:4}")
-actual=$(probe geometry "$warning" | awk -F'\t' 'BEGIN { OFS = "\t" } { if ($1 == "STATIC") $1 = "Static"; print }')
-[ "$actual" = "$expected" ] || {
-  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
-  e2e_fail "the warning's layout at $dpi dpi differs (diff above: < expected, > actual)"
-}
+assert_countdown_layout "$warning" "$dpi" "the warning"
 text=$(probe children "$warning" | awk -F'\t' 'toupper($1) == "STATIC" { print $2 }')
 [ "$text" = "$message" ] || e2e_fail "the warning shows \"$text\""
 

@@ -393,6 +393,29 @@ assert_no_crash() {
   fi
 }
 
+# assert_countdown_layout WINDOW DPI WHAT: the window has the shape that the idle warning and
+# the rest-break suggestion share: 402 x 180 client; panel (0, 3) 402 x 174; picture (15, 15)
+# 48 x 48, text (72, 6) 315 x 126 and bar (15, 135) 372 x 24 inside the panel; at 144 dpi each
+# times 1.5, halves rounding to even. WHAT names the window in a failure.
+assert_countdown_layout() {
+  local window=$1 dpi=$2 what=$3 sizes expected actual
+  case $dpi in
+    96) sizes=(402 180 0 3 402 174 15 15 48 48 72 6 315 126 15 135 372 24) ;;
+    144) sizes=(603 270 0 4 603 261 22 22 72 72 108 9 472 189 22 202 558 36) ;;
+    *) e2e_fail "no layout known for $dpi dpi" ;;
+  esac
+  expected=$(printf 'client\t%s\t%s\n' "${sizes[@]:0:2}"
+    printf 'IdlewickPanel\t%s\t%s\t%s\t%s\n' "${sizes[@]:2:4}"
+    printf 'IdlewickPicture\t%s\t%s\t%s\t%s\n' "${sizes[@]:6:4}"
+    printf 'Static\t%s\t%s\t%s\t%s\n' "${sizes[@]:10:4}"
+    printf 'msctls_progress32\t%s\t%s\t%s\t%s\n' "${sizes[@]:14:4}")
+  actual=$(probe geometry "$window" | awk -F'\t' 'BEGIN { OFS = "\t" } { if ($1 == "STATIC") $1 = "Static"; print }')
+  [ "$actual" = "$expected" ] || {
+    diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
+    e2e_fail "$what's layout at $dpi dpi differs (diff above: < expected, > actual)"
+  }
+}
+
 # probe COMMAND TITLE: runs winprobe inside the test's Wine session (see helpers/winprobe.c).
 probe() { timeout 60 wine "$probe_win" "$@" 2>>"$test_dir/probe.err"; }
 
