@@ -18,6 +18,7 @@
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
+#include "messages/notification.h"
 #include "platform/sim/sim_control.h"
 #include "sessions/session_folder_worker.h"
 #include "sessions/session_limit.h"
@@ -68,6 +69,7 @@ protected:
         ResetSessionRegistry();
         ResetUserEventLog();
         LimitDialog = {};
+        Notification = {};
         DisplayScaleX = DisplayScaleY = 1.0f;
     }
     void TearDown() override {
