@@ -59,7 +59,6 @@ void LayOut(int clientWidth, int clientHeight) {
 void Acknowledge(int control) {
     if (control != kNotificationContinue) return;
     platform::HideMessageWindow(n.window);
-    n.shown = false;
 }
 
 platform::WindowHandle CreateNotificationWindow() {
@@ -90,7 +89,7 @@ platform::WindowHandle CreateNotificationWindow() {
 // The largest client area whose window stays inside the primary monitor's work area.
 platform::PixelSize LargestClient() {
     const std::optional<platform::ScreenRect> area = platform::PrimaryWorkArea();
-    if (!area) return {INT_MAX / 4, INT_MAX / 4};  // unknown: no limit rather than none at all
+    if (!area) return {INT_MAX / 4, INT_MAX / 4};  // unknown: sized to the text alone
     const platform::PixelSize frame = platform::MessageWindowFrameSize(n.window);
     return {area->right - area->left - frame.width, area->bottom - area->top - frame.height};
 }
@@ -157,7 +156,8 @@ NotificationFit FitLabelToText(const TextMeasure& measure, platform::PixelSize m
     } else {
         // Too tall for the work area: the window stops at its edge and the label scrolls. The
         // scroll bar takes its width from the text only where the window cannot widen for it.
-        const int narrower = std::min(wrap, maxClient.width - sideRoom - edgesX - metrics.scrollBarWidth);
+        const int narrower =
+            std::min(wrap, maxClient.width - sideRoom - edgesX - metrics.scrollBarWidth);
         if (narrower != wrap) {
             text = measured(narrower);
             fit.label = {text.width + edgesX, text.height + edgesY};
@@ -211,7 +211,6 @@ void ShowNotification() {
     LayOut(n.client.width, n.client.height);
     CentreOnPrimaryScreen(n.window);
     platform::ShowMessageWindow(n.window);
-    n.shown = true;
 }
 
 }  // namespace idlewick

@@ -20,16 +20,14 @@ struct NotificationFit {
     // The label the whole wrapped text needs (text and edges, no scroll bar); a label smaller
     // than this scrolls.
     platform::PixelSize label;
-    friend bool operator==(const NotificationFit&, const NotificationFit&) = default;
 };
 
 struct NotificationState {
     int64_t lastFileTime = 0;  // local seconds of the file's last write when it was last read
     std::wstring text;
     platform::WindowHandle window = 0;  // created at the first show, then kept
-    bool shown = false;
-    NotificationFit fit;          // of the last show
-    platform::PixelSize client;   // the client area as the controls were last laid out
+    NotificationFit fit;                // of the last show
+    platform::PixelSize client;         // the client area as the controls were last laid out
 };
 // Main thread only.
 extern NotificationState Notification;

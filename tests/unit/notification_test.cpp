@@ -86,23 +86,21 @@ TEST_F(NotificationLayoutTest, WindowStaysInsideTheWorkAreaWithItsButtonAndTheWh
         bool scrolls;
     };
     const Case cases[] = {
-        {1.0f, 0, {1914, 1011}, false},        // empty
-        {1.0f, 3, {1914, 1011}, false},        // shorter than the button
-        {1.0f, 300, {1914, 1011}, false},      // a few wrapped lines
-        {1.0f, 300'000, {1914, 1011}, true},   // far taller than the screen
-        {1.5f, 300, {1914, 1011}, false},
-        {1.5f, 300'000, {1914, 1011}, true},
-        {1.0f, 300, {300, 1011}, false},       // a screen narrower than the label
-        {1.0f, 3'000, {300, 200}, true},       // narrow and low
+        {1.0f, 0, {1914, 1011}, false},       // empty
+        {1.0f, 3, {1914, 1011}, false},       // shorter than the button
+        {1.0f, 300, {1914, 1011}, false},     // a few wrapped lines
+        {1.0f, 300'000, {1914, 1011}, true},  // far taller than the screen
+        {1.5f, 300, {1914, 1011}, false},    {1.5f, 300'000, {1914, 1011}, true},
+        {1.0f, 300, {300, 1011}, false},  // a screen narrower than the label
+        {1.0f, 3'000, {300, 200}, true},  // narrow and low
     };
     const platform::ControlMetrics metrics{2, 2, 17};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.scale << " " << c.characters << " in "
                                         << c.maxClient.width << "x" << c.maxClient.height);
         DisplayScaleX = DisplayScaleY = c.scale;
-        FakeMeasure measure{c.characters};
-        const NotificationFit fit =
-            FitLabelToText(std::ref(measure), c.maxClient, metrics);
+        FakeMeasure measure{c.characters, {}};
+        const NotificationFit fit = FitLabelToText(std::ref(measure), c.maxClient, metrics);
         EXPECT_LE(fit.clientWidth, c.maxClient.width);
         EXPECT_LE(fit.clientHeight, c.maxClient.height);
         const NotificationLayout layout = NotificationLayoutFor(fit.clientWidth, fit.clientHeight);
@@ -114,8 +112,8 @@ TEST_F(NotificationLayoutTest, WindowStaysInsideTheWorkAreaWithItsButtonAndTheWh
         // it scrolls and has the room for the bar beside the text.
         EXPECT_EQ(layout.label.height < fit.label.height, c.scrolls);
         const int barRoom = c.scrolls ? metrics.scrollBarWidth : 0;
-        EXPECT_GE(layout.label.width, std::min(fit.label.width + barRoom,
-                                               c.maxClient.width - ScaleX(31)));
+        EXPECT_GE(layout.label.width,
+                  std::min(fit.label.width + barRoom, c.maxClient.width - ScaleX(31)));
         // The text wraps where a new window's label would, whatever the window was before.
         ASSERT_FALSE(measure.widths.empty());
         EXPECT_LE(measure.widths.front(), ScaleX(461) - 4);
@@ -124,8 +122,8 @@ TEST_F(NotificationLayoutTest, WindowStaysInsideTheWorkAreaWithItsButtonAndTheWh
 }
 
 TEST_F(NotificationLayoutTest, TextThatCannotBeMeasuredGetsAllTheRoomAndScrolls) {
-    const NotificationFit fit = FitLabelToText(
-        [](int) { return std::optional<PixelSize>(); }, {1914, 1011}, {2, 2, 17});
+    const NotificationFit fit =
+        FitLabelToText([](int) { return std::optional<PixelSize>(); }, {1914, 1011}, {2, 2, 17});
     EXPECT_EQ(fit.clientHeight, 1011);
     EXPECT_LT(NotificationLayoutFor(fit.clientWidth, fit.clientHeight).label.height,
               fit.label.height);
@@ -367,8 +365,7 @@ TEST_F(NotificationMessage, UserSizingTheWindowSmallerThanItsTextTurnsScrollingO
     sim::ResizeMessageWindow(kNotificationClass, fitted.design.clientWidth,
                              fitted.design.clientHeight - 40);
     EXPECT_TRUE(Control(kNotificationText).scrollBar);
-    EXPECT_EQ(Control(kNotificationContinue).design.rect.y,
-              fitted.design.clientHeight - 40 - 32);
+    EXPECT_EQ(Control(kNotificationContinue).design.rect.y, fitted.design.clientHeight - 40 - 32);
     sim::ResizeMessageWindow(kNotificationClass, fitted.design.clientWidth + 50,
                              fitted.design.clientHeight + 50);
     EXPECT_FALSE(Control(kNotificationText).scrollBar);
@@ -379,8 +376,9 @@ TEST_F(NotificationMessage, OnlyTheFirstMebibyteIsReadAndACutTextIsMarked) {
         size_t size;
         bool cut;
     };
-    for (const Case c : {Case{kNotificationFileLimit, false}, Case{kNotificationFileLimit + 1, true},
-                         Case{5 * kNotificationFileLimit, true}}) {
+    for (const Case c :
+         {Case{kNotificationFileLimit, false}, Case{kNotificationFileLimit + 1, true},
+          Case{5 * kNotificationFileLimit, true}}) {
         SCOPED_TRACE(c.size);
         SetUp();
         // Lines of 63 letters and CR LF: the limit falls inside a line.

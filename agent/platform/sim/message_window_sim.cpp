@@ -160,16 +160,15 @@ PixelSize WrapCharacters(std::wstring_view text, size_t perLine) {
     size_t start = 0;
     while (true) {
         const size_t end = text.find(L"\r\n", start);
-        std::wstring_view paragraph =
-            text.substr(start, end == std::wstring_view::npos ? std::wstring_view::npos
-                                                               : end - start);
+        std::wstring_view paragraph = text.substr(
+            start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
         size_t line = 0;  // characters on the current line
         bool lineOpen = false;
         while (!paragraph.empty()) {
             const size_t blank = paragraph.find(L' ');
             std::wstring_view word = paragraph.substr(0, blank);
             paragraph = blank == std::wstring_view::npos ? std::wstring_view()
-                                                        : paragraph.substr(blank + 1);
+                                                         : paragraph.substr(blank + 1);
             const size_t needed = lineOpen ? line + 1 + word.size() : word.size();
             if (lineOpen && needed <= perLine) {
                 line = needed;

@@ -201,8 +201,8 @@ HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANC
 
 std::wstring TextOf(HWND control) {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
-    text.resize(static_cast<size_t>(
-        GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
     return text;
 }
 
@@ -323,8 +323,8 @@ void SetControlScrollBar(WindowHandle window, int control, bool shown) {
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
     design.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     design.text = TextOf(old);
-    const HWND created = CreateControl(design, parent, control, GetModuleHandleW(nullptr),
-                                       shown ? WS_VSCROLL : 0);
+    const HWND created =
+        CreateControl(design, parent, control, GetModuleHandleW(nullptr), shown ? WS_VSCROLL : 0);
     if (created == nullptr) return;
     DestroyWindow(old);
     w->controls[index] = created;
