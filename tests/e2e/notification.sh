@@ -123,10 +123,10 @@ sleep 1.1
   for i in $(seq 1 150); do echo "Paragraph $i: the same rules apply to every session on every computer."; done
 } | sed 's/$/\r/' >"$file"
 new_first='The new terms of use\r\nParagraph 1: the same rules apply to every session on every computer.\r\n'
-text_replaced() { [[ $(shown_text) == "$new_first"* ]]; }
-# The next check is 300 ticks after the start.
-poll 330 "the changed file's text" text_replaced
-window_shown || e2e_fail "the window did not come back for the changed file"
+# Shown is the last step of a showing: once the window is back, its text, size and place are
+# final. The next check is 300 ticks after the start.
+back_with_new_text() { window_shown && [[ $(shown_text) == "$new_first"* ]]; }
+poll 330 "the window back with the changed file's text" back_with_new_text
 elapsed=$((($(now_ms) - started) / 1000))
 [ "$elapsed" -ge 280 ] || e2e_fail "the changed file was shown after $elapsed s, before the five-minute check"
 [[ $(shown_text) == *Paragraph\ 150:* ]] || e2e_fail "the new text was cut short"
