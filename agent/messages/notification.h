@@ -1,9 +1,79 @@
-// The administrator's notification message.
+// The administrator's notification message: the text of a file, shown at start-up and again
+// whenever the file has changed, until the user acknowledges it with the window's one button.
 #pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/desktop.h"
+#include "platform/message_window.h"
 
 namespace idlewick {
 
-// Shows the message when it is configured and its file is new or has changed.
+// How the window is sized around its text at a show.
+struct NotificationFit {
+    int clientWidth = 0;
+    int clientHeight = 0;
+    // The label the whole wrapped text needs (text and edges, no scroll bar); a label smaller
+    // than this scrolls.
+    platform::PixelSize label;
+};
+
+struct NotificationState {
+    int64_t lastFileTime = 0;  // local seconds of the file's last write when it was last read
+    std::wstring text;
+    platform::WindowHandle window = 0;  // created at the first show, then kept
+    NotificationFit fit;                // of the last show
+    platform::PixelSize client;         // the client area as the controls were last laid out
+};
+// Main thread only.
+extern NotificationState Notification;
+
+inline constexpr wchar_t kNotificationClass[] = L"IdlewickNotification";
+// The controls, by index.
+enum NotificationControl { kNotificationPanel, kNotificationText, kNotificationContinue };
+
+// Only this much of the file is read; a longer file's text is cut and marked.
+constexpr uint64_t kNotificationFileLimit = 1 << 20;
+// The line added after a text that was cut.
+inline constexpr wchar_t kNotificationCutMark[] = L"[...]";
+
+struct NotificationLayout {
+    platform::Rect panel;
+    platform::Rect label;  // relative to the panel
+    platform::Rect button;
+    friend bool operator==(const NotificationLayout&, const NotificationLayout&) = default;
+};
+// The layout of a new window, each element scaled by the display factors.
+NotificationLayout InitialNotificationLayout();
+// The layout for a client area of this size.
+NotificationLayout NotificationLayoutFor(int clientWidth, int clientHeight);
+
+// The message from the file's bytes: UTF-8 (a byte-order mark skipped, invalid sequences and
+// NULs replaced), its lines (ended by CR LF, LF or CR) joined with CR LF and no break after the
+// last. `cut`: the bytes are the file's start only; a sequence split at the end is dropped and
+// the mark added as a line of its own.
+std::wstring NotificationText(std::string_view bytes, bool cut);
+
+// The wrapped text's size at a wrapping width; nothing when it cannot be measured.
+using TextMeasure = std::function<std::optional<platform::PixelSize>(int wrapWidth)>;
+// Sizes the window to its text: the label wraps at its width of a new window (never at a width
+// it shrank to) and the window takes the label, its margins and room for the button. A window
+// that would not fit into `maxClient` (the client area the work area leaves) is kept inside it,
+// and its label gets the room for a scroll bar.
+NotificationFit FitLabelToText(const TextMeasure& measure, platform::PixelSize maxClient,
+                               const platform::ControlMetrics& metrics);
+
+// Centres the window, frame and all, in the primary monitor's work area.
+void CentreOnPrimaryScreen(platform::WindowHandle window);
+
+// Shows the message when it is configured and its file is new or has changed since it was
+// last read; a file held open by another process is tried again at the next check.
 void CheckNotificationFile();
+// Shows Notification.text, sized and centred; a window already shown is updated in place.
+void ShowNotification();
 
 }  // namespace idlewick

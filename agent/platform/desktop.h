@@ -56,4 +56,8 @@ void SendWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, 
                        uint32_t flags, uint32_t timeoutMs);
 void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, intptr_t lParam);
 
+// The work area of the primary monitor: the screen without the taskbar and docked bars;
+// nothing when it cannot be asked.
+std::optional<ScreenRect> PrimaryWorkArea();
+
 }  // namespace idlewick::platform

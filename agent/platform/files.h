@@ -87,4 +87,17 @@ struct FileTail {
 };
 std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes);
 
+// The file's last-write time as a local date and time, in whole seconds counted from
+// 1970-01-01 00:00 of the local calendar (the daylight-saving rule of that date applied);
+// nothing when it is missing, a folder or cannot be asked.
+std::optional<int64_t> FileLastWriteLocalSeconds(std::wstring_view path);
+
+// The start of a file, read while nobody else may have it open: its size and its first bytes,
+// at most maxBytes. Nothing when it is missing, a folder or held by another process.
+struct FileHead {
+    uint64_t size = 0;
+    std::string bytes;
+};
+std::optional<FileHead> ReadFileHeadExclusively(std::wstring_view path, uint64_t maxBytes);
+
 }  // namespace idlewick::platform

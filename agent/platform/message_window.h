@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +22,9 @@ enum class ControlKind {
     Label,        // left-aligned, word-wrapped, ampersands shown as they are
     ProgressBar,  // range 0 to `range`
     Button,
+    // A Label that can scroll: read-only text without a border, in the label's colours, with a
+    // vertical scroll bar on request (SetControlScrollBar).
+    ScrollableLabel,
 };
 
 struct ControlDesign {
@@ -72,5 +76,32 @@ void HideMessageWindow(WindowHandle window);
 // A repeating timer that calls the window's timer event; starting it again restarts it.
 void StartWindowTimer(WindowHandle window, uint32_t periodMs);
 void StopWindowTimer(WindowHandle window);
+
+// Shows or hides the vertical scroll bar of a ScrollableLabel.
+void SetControlScrollBar(WindowHandle window, int control, bool shown);
+
+struct PixelSize {
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const PixelSize&, const PixelSize&) = default;
+};
+// The size of the control's text in its own font, word-wrapped at `width` pixels as a
+// ScrollableLabel wraps it (ampersands shown as they are, a word too long for a line broken);
+// the width is that of the longest line. Nothing when it cannot be measured.
+std::optional<PixelSize> MeasureWrappedText(WindowHandle window, int control, int width);
+
+// Gives the window this client size, its top-left corner kept; the resized event follows when
+// the size changed.
+void SetMessageWindowClientSize(WindowHandle window, int clientWidth, int clientHeight);
+// How much wider and taller the window's frame and title bar make it than its client area.
+PixelSize MessageWindowFrameSize(WindowHandle window);
+
+// The system's sizes of a sunken edge and of a vertical scroll bar, in pixels.
+struct ControlMetrics {
+    int edgeWidth = 0;
+    int edgeHeight = 0;
+    int scrollBarWidth = 0;
+};
+ControlMetrics SystemControlMetrics();
 
 }  // namespace idlewick::platform

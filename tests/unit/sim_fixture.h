@@ -18,6 +18,7 @@
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
+#include "messages/notification.h"
 #include "messages/rest_break.h"
 #include "platform/sim/sim_control.h"
 #include "sessions/session_folder_worker.h"
@@ -71,6 +72,7 @@ protected:
         ResetSessionRegistry();
         ResetUserEventLog();
         LimitDialog = {};
+        Notification = {};
         DisplayScaleX = DisplayScaleY = 1.0f;
     }
     void TearDown() override {

@@ -151,4 +151,10 @@ void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, 
     sim::Record("PostWindowMessage", MessageText(window, message, wParam));
 }
 
+std::optional<ScreenRect> PrimaryWorkArea() {
+    sim::Record("PrimaryWorkArea");
+    if (sim::Failing("PrimaryWorkArea")) return std::nullopt;
+    return sim::TheState().workArea;
+}
+
 }  // namespace idlewick::platform

@@ -282,4 +282,39 @@ std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t
     return tail;
 }
 
+// The simulated desktop's time zone is UTC.
+std::optional<int64_t> FileLastWriteLocalSeconds(std::wstring_view path) {
+    sim::Record("FileLastWriteLocalSeconds", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (sim::Failing("FileLastWriteLocalSeconds") || !fs::is_regular_file(host, error)) {
+        return std::nullopt;
+    }
+    const std::optional<int64_t> ms = sim::StampOf(host);
+    if (!ms) return std::nullopt;
+    return *ms >= 0 ? *ms / 1000 : -((-*ms + 999) / 1000);
+}
+
+std::optional<FileHead> ReadFileHeadExclusively(std::wstring_view path, uint64_t maxBytes) {
+    sim::Record("ReadFileHeadExclusively", std::wstring(path));
+    const fs::path host = Reach(path);
+    std::error_code error;
+    if (sim::Failing("ReadFileHeadExclusively") || !fs::is_regular_file(host, error)) {
+        return std::nullopt;
+    }
+    {
+        sim::State& s = sim::TheState();
+        std::lock_guard<std::mutex> guard(s.lock);
+        if (sim::RefusedByHolder(s, host) || s.openFiles.count(host) != 0) return std::nullopt;
+    }
+    FileHead head;
+    head.size = fs::file_size(host, error);
+    if (error) return std::nullopt;
+    std::ifstream in(host, std::ios::binary);
+    head.bytes.resize(static_cast<size_t>(std::min(head.size, maxBytes)));
+    in.read(head.bytes.data(), static_cast<std::streamsize>(head.bytes.size()));
+    head.bytes.resize(static_cast<size_t>(in.gcount()));
+    return head;
+}
+
 }  // namespace idlewick::platform

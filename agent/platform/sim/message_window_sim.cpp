@@ -18,16 +18,21 @@ std::optional<SimMessageWindow> MessageWindowOfClass(std::wstring_view windowCla
     return *window;
 }
 
+void SizeClientArea(SimMessageWindow& window, int clientWidth, int clientHeight) {
+    const bool changed =
+        window.design.clientWidth != clientWidth || window.design.clientHeight != clientHeight;
+    window.design.clientWidth = clientWidth;
+    window.design.clientHeight = clientHeight;
+    window.rect.right = window.rect.left + clientWidth + 2 * kSimFrame;
+    window.rect.bottom = window.rect.top + clientHeight + kSimCaption + kSimFrame;
+    if (changed && window.design.events.resized != nullptr) {
+        window.design.events.resized(clientWidth, clientHeight);
+    }
+}
+
 void ResizeMessageWindow(std::wstring_view windowClass, int clientWidth, int clientHeight) {
     SimMessageWindow* window = FindMessageWindow(windowClass);
-    if (window == nullptr) return;
-    window->design.clientWidth = clientWidth;
-    window->design.clientHeight = clientHeight;
-    window->rect.right = window->rect.left + clientWidth + 2 * kSimFrame;
-    window->rect.bottom = window->rect.top + clientHeight + kSimCaption + kSimFrame;
-    if (window->design.events.resized != nullptr) {
-        window->design.events.resized(clientWidth, clientHeight);
-    }
+    if (window != nullptr) SizeClientArea(*window, clientWidth, clientHeight);
 }
 
 void RequestMessageWindowClose(std::wstring_view windowClass) {
@@ -139,5 +144,78 @@ void StopWindowTimer(WindowHandle window) {
     sim::Record("StopWindowTimer");
     if (sim::SimMessageWindow* w = Find(window)) w->timerPeriodMs = 0;
 }
+
+void SetControlScrollBar(WindowHandle window, int control, bool shown) {
+    sim::SimControl* c = FindControl(window, control);
+    if (c != nullptr && c->design.kind == ControlKind::ScrollableLabel) c->scrollBar = shown;
+}
+
+namespace {
+
+// The fixed-pitch wrapping of the simulated desktop (see sim_control.h): the widest line and
+// the number of lines, in characters.
+PixelSize WrapCharacters(std::wstring_view text, size_t perLine) {
+    PixelSize size;
+    if (text.empty()) return size;
+    size_t start = 0;
+    while (true) {
+        const size_t end = text.find(L"\r\n", start);
+        std::wstring_view paragraph = text.substr(
+            start, end == std::wstring_view::npos ? std::wstring_view::npos : end - start);
+        size_t line = 0;  // characters on the current line
+        bool lineOpen = false;
+        while (!paragraph.empty()) {
+            const size_t blank = paragraph.find(L' ');
+            std::wstring_view word = paragraph.substr(0, blank);
+            paragraph = blank == std::wstring_view::npos ? std::wstring_view()
+                                                         : paragraph.substr(blank + 1);
+            const size_t needed = lineOpen ? line + 1 + word.size() : word.size();
+            if (lineOpen && needed <= perLine) {
+                line = needed;
+                continue;
+            }
+            if (lineOpen) {
+                size.width = std::max(size.width, static_cast<int>(line));
+                ++size.height;
+            }
+            while (word.size() > perLine) {  // a word longer than a line is broken
+                size.width = std::max(size.width, static_cast<int>(perLine));
+                ++size.height;
+                word.remove_prefix(perLine);
+            }
+            line = word.size();
+            lineOpen = true;
+        }
+        size.width = std::max(size.width, static_cast<int>(line));
+        ++size.height;
+        if (end == std::wstring_view::npos) break;
+        start = end + 2;
+    }
+    return size;
+}
+
+}  // namespace
+
+std::optional<PixelSize> MeasureWrappedText(WindowHandle window, int control, int width) {
+    sim::Record("MeasureWrappedText", std::to_wstring(width));
+    const sim::SimControl* c = FindControl(window, control);
+    if (c == nullptr || sim::Failing("MeasureWrappedText")) return std::nullopt;
+    const size_t perLine = static_cast<size_t>(std::max(width / sim::kSimCharWidth, 1));
+    const PixelSize characters = WrapCharacters(c->design.text, perLine);
+    return PixelSize{characters.width * sim::kSimCharWidth,
+                     characters.height * sim::kSimLineHeight};
+}
+
+void SetMessageWindowClientSize(WindowHandle window, int clientWidth, int clientHeight) {
+    sim::Record("SetMessageWindowClientSize",
+                std::to_wstring(clientWidth) + L" " + std::to_wstring(clientHeight));
+    if (sim::SimMessageWindow* w = Find(window)) sim::SizeClientArea(*w, clientWidth, clientHeight);
+}
+
+PixelSize MessageWindowFrameSize(WindowHandle) {
+    return {2 * sim::kSimFrame, sim::kSimCaption + sim::kSimFrame};
+}
+
+ControlMetrics SystemControlMetrics() { return {sim::kSimEdge, sim::kSimEdge, sim::kSimScrollBar}; }
 
 }  // namespace idlewick::platform

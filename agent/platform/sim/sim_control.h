@@ -141,6 +141,9 @@ void SetForegroundWindow(platform::WindowHandle window);
 void SetShellWindow(platform::WindowHandle window);
 void SetDesktopWindow(platform::WindowHandle window);
 void SetMonitors(std::vector<platform::ScreenRect> monitors);
+// The primary monitor's work area; after Reset the first monitor less a 40-pixel taskbar at
+// its bottom.
+void SetWorkArea(const platform::ScreenRect& area);
 // A top-level window as a program shows it: its title, whether it is visible, whether it is the
 // agent's own, and whether it hides when asked to close (false: it asks the user and stays).
 void AddTitledWindow(platform::WindowHandle window, std::wstring title, bool visible = true,
@@ -167,9 +170,17 @@ void RemoveEmbeddedData(int resourceId);
 // --- message windows (the simulated frame is kSimFrame wide on each side, kSimCaption high)
 constexpr int kSimFrame = 3;
 constexpr int kSimCaption = 26;
+// Text is measured in a fixed-pitch way: every character kSimCharWidth wide, every line
+// kSimLineHeight high, lines broken at CR LF and word-wrapped at blanks (a word longer than a
+// line broken where the line ends). Edges and the scroll bar have fixed sizes.
+constexpr int kSimCharWidth = 7;
+constexpr int kSimLineHeight = 16;
+constexpr int kSimEdge = 2;
+constexpr int kSimScrollBar = 17;
 struct SimControl {
     platform::ControlDesign design;  // rect and text as they are now
     int progress = 0;
+    bool scrollBar = false;  // ScrollableLabel only
     int pictureWidth = 0;
     int pictureHeight = 0;
     std::vector<uint32_t> picture;

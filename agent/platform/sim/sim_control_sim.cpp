@@ -206,6 +206,7 @@ void Reset() {
     s.lastSystemInputMs = 0;
     // One 1920 x 1080 monitor with the shell's desktop in front.
     s.monitors = {{0, 0, 1920, 1080}};
+    s.workArea = {0, 0, 1920, 1040};
     s.desktopWindow = 0x10010;
     s.shellWindow = 0x10020;
     s.windows = {{s.shellWindow, {L"Progman", {0, 0, 1920, 1080}, L"Program Manager"}}};
@@ -416,6 +417,7 @@ void SetWindowProcess(platform::WindowHandle window, uint32_t processId) {
 void SetMonitors(std::vector<platform::ScreenRect> monitors) {
     TheState().monitors = std::move(monitors);
 }
+void SetWorkArea(const platform::ScreenRect& area) { TheState().workArea = area; }
 
 std::wstring LogWindowText() {
     State& s = TheState();

@@ -107,6 +107,7 @@ struct State {
     std::map<platform::WindowHandle, SimWindow> windows;
     std::map<uint32_t, SimProcess> processes;
     std::vector<platform::ScreenRect> monitors;
+    platform::ScreenRect workArea;
 
     std::map<platform::WindowHandle, SimMessageWindow> messageWindows;
     platform::WindowHandle nextMessageWindow = 0;
@@ -146,6 +147,8 @@ void EndStallAndJoinWorkers();
 std::string Narrow(std::wstring_view text);
 // The agent's message window of the class, or null.
 SimMessageWindow* FindMessageWindow(std::wstring_view windowClass);
+// Sizes the window's client area and calls its resized event when the size changed.
+void SizeClientArea(SimMessageWindow& window, int clientWidth, int clientHeight);
 // The registry map's key for a root and a subkey: canonical root name, lower-case path.
 std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKey);
 // The same for a full key path as tests write it; empty when the root is unknown.

@@ -108,4 +108,10 @@ void PostWindowMessage(WindowHandle window, uint32_t message, uintptr_t wParam, 
     PostMessageW(AsWindow(window), message, wParam, lParam);
 }
 
+std::optional<ScreenRect> PrimaryWorkArea() {
+    RECT area;
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0)) return std::nullopt;
+    return ScreenRect{area.left, area.top, area.right, area.bottom};
+}
+
 }  // namespace idlewick::platform

@@ -214,6 +214,26 @@ std::optional<FolderEntry> LookUpPath(std::wstring_view path) {
                    data.dwFileAttributes, data.ftLastWriteTime);
 }
 
+namespace {
+
+// Up to `count` bytes from the file's current position into `bytes`; fewer when the file ends
+// sooner. False when a read fails.
+bool ReadFromHere(HANDLE file, uint64_t count, std::string& bytes) {
+    bytes.resize(static_cast<size_t>(count));
+    size_t filled = 0;
+    while (filled < bytes.size()) {
+        DWORD read = 0;
+        const DWORD chunk = static_cast<DWORD>(std::min<size_t>(bytes.size() - filled, 1 << 20));
+        if (!ReadFile(file, bytes.data() + filled, chunk, &read, nullptr)) return false;
+        if (read == 0) break;
+        filled += read;
+    }
+    bytes.resize(filled);
+    return true;
+}
+
+}  // namespace
+
 std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes) {
     const win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ, 0, nullptr,
                                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -226,20 +246,39 @@ std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t
     LARGE_INTEGER start;
     start.QuadPart = static_cast<LONGLONG>(tail.size - wanted);
     if (!SetFilePointerEx(file.get(), start, nullptr, FILE_BEGIN)) return std::nullopt;
-    tail.bytes.resize(static_cast<size_t>(wanted));
-    size_t filled = 0;
-    while (filled < tail.bytes.size()) {
-        DWORD read = 0;
-        const DWORD chunk =
-            static_cast<DWORD>(std::min<size_t>(tail.bytes.size() - filled, 1 << 20));
-        if (!ReadFile(file.get(), tail.bytes.data() + filled, chunk, &read, nullptr)) {
-            return std::nullopt;
-        }
-        if (read == 0) break;
-        filled += read;
-    }
-    tail.bytes.resize(filled);
+    if (!ReadFromHere(file.get(), wanted, tail.bytes)) return std::nullopt;
     return tail;
+}
+
+std::optional<int64_t> FileLastWriteLocalSeconds(std::wstring_view path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(std::wstring(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        return std::nullopt;
+    }
+    // The time zone's rule for that date, not today's bias: a file must not look changed
+    // because daylight saving began since it was last looked at.
+    SYSTEMTIME utc, local;
+    FILETIME localTime;
+    if (!FileTimeToSystemTime(&data.ftLastWriteTime, &utc) ||
+        !SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local) ||
+        !SystemTimeToFileTime(&local, &localTime)) {
+        return std::nullopt;
+    }
+    const int64_t ms = win32::UtcMsFromFileTime(localTime);
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
+
+std::optional<FileHead> ReadFileHeadExclusively(std::wstring_view path, uint64_t maxBytes) {
+    const win32::UniqueFile file(CreateFileW(std::wstring(path).c_str(), GENERIC_READ, 0, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return std::nullopt;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(file.get(), &size)) return std::nullopt;
+    FileHead head;
+    head.size = static_cast<uint64_t>(size.QuadPart);
+    if (!ReadFromHere(file.get(), std::min(head.size, maxBytes), head.bytes)) return std::nullopt;
+    return head;
 }
 
 }  // namespace idlewick::platform

@@ -33,6 +33,7 @@ struct MessageWindow {
     win32::UniqueWindow window;
     bool closeBox = false;
     std::vector<HWND> controls;
+    std::vector<ControlDesign> designs;  // as created, for a control that must be made anew
     std::vector<std::unique_ptr<Picture>> pictures;  // one per picture control, in its user data
     MessageWindowEvents events;                      // set once the controls exist
 };
@@ -158,9 +159,15 @@ bool RegisterWindowClass(const MessageWindowDesign& design) {
                           : win32::RegisterNoCloseClass(windowClass)) != 0;
 }
 
-HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANCE instance) {
+// A read-only edit control stands in for a label that can scroll: it draws its text like a
+// static control (word-wrapped, ampersands as they are) and asks its parent for the static
+// colours, so it looks like the labels; its margins are taken away to match them.
+constexpr DWORD kScrollableLabelStyle = ES_LEFT | ES_MULTILINE | ES_READONLY;
+
+HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANCE instance,
+                   DWORD extraStyle = 0) {
     const wchar_t* className = L"STATIC";
-    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD style = WS_CHILD | WS_VISIBLE | extraStyle;
     switch (design.kind) {
         case ControlKind::Panel: className = kPanelClass; break;
         case ControlKind::Picture: className = kPictureClass; break;
@@ -169,6 +176,10 @@ HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANC
         case ControlKind::Button:
             className = L"BUTTON";
             style |= BS_PUSHBUTTON | WS_TABSTOP;
+            break;
+        case ControlKind::ScrollableLabel:
+            className = L"EDIT";
+            style |= kScrollableLabelStyle;
             break;
     }
     const Rect& r = design.rect;
@@ -182,7 +193,17 @@ HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANC
     const HFONT font =
         design.font != 0 ? reinterpret_cast<HFONT>(design.font) : win32::DefaultControlFont();
     if (font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    if (design.kind == ControlKind::ScrollableLabel) {
+        SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    }
     return control;
+}
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(
+        static_cast<size_t>(GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
 }
 
 }  // namespace
@@ -216,6 +237,7 @@ WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
                               reinterpret_cast<LONG_PTR>(w->pictures.back().get()));
         }
         w->controls.push_back(created);
+        w->designs.push_back(control);
     }
     w->events = design.events;
     windows.push_back(std::move(w));
@@ -284,5 +306,68 @@ void StartWindowTimer(WindowHandle window, uint32_t periodMs) {
 }
 
 void StopWindowTimer(WindowHandle window) { KillTimer(AsWindow(window), kTimerId); }
+
+// The edit control sets up its scroll bar from its style when it is created, so a label that
+// gains or loses the bar is made anew in the same place, with the same text and font.
+void SetControlScrollBar(WindowHandle window, int control, bool shown) {
+    MessageWindow* w = Find(AsWindow(window));
+    const HWND old = Control(window, control);
+    if (w == nullptr || old == nullptr) return;
+    const size_t index = static_cast<size_t>(control);
+    if (w->designs[index].kind != ControlKind::ScrollableLabel) return;
+    if (((GetWindowLongPtrW(old, GWL_STYLE) & WS_VSCROLL) != 0) == shown) return;
+    ControlDesign design = w->designs[index];
+    RECT r;
+    GetWindowRect(old, &r);
+    const HWND parent = GetParent(old);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    design.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
+    design.text = TextOf(old);
+    const HWND created =
+        CreateControl(design, parent, control, GetModuleHandleW(nullptr), shown ? WS_VSCROLL : 0);
+    if (created == nullptr) return;
+    DestroyWindow(old);
+    w->controls[index] = created;
+}
+
+std::optional<PixelSize> MeasureWrappedText(WindowHandle window, int control, int width) {
+    const HWND target = Control(window, control);
+    if (target == nullptr) return std::nullopt;
+    const std::wstring text = TextOf(target);
+    const HDC dc = GetDC(target);
+    if (dc == nullptr) return std::nullopt;
+    const auto font = reinterpret_cast<HFONT>(SendMessageW(target, WM_GETFONT, 0, 0));
+    const HGDIOBJ previous = font != nullptr ? SelectObject(dc, font) : nullptr;
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    RECT r = {0, 0, width, 0};
+    // DT_EDITCONTROL wraps as the edit control that shows the text does, breaking words that
+    // do not fit on a line.
+    const int height =
+        DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r,
+                  DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL | DT_EXPANDTABS);
+    if (previous != nullptr) SelectObject(dc, previous);
+    ReleaseDC(target, dc);
+    if (height == 0 && !text.empty()) return std::nullopt;
+    return PixelSize{r.right - r.left, r.bottom - r.top};
+}
+
+void SetMessageWindowClientSize(WindowHandle window, int clientWidth, int clientHeight) {
+    const PixelSize frame = MessageWindowFrameSize(window);
+    SetWindowPos(AsWindow(window), nullptr, 0, 0, clientWidth + frame.width,
+                 clientHeight + frame.height, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+PixelSize MessageWindowFrameSize(WindowHandle window) {
+    const HWND target = AsWindow(window);
+    RECT frame = {0, 0, 0, 0};
+    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(target, GWL_STYLE)), FALSE,
+                       static_cast<DWORD>(GetWindowLongPtrW(target, GWL_EXSTYLE)));
+    return {frame.right - frame.left, frame.bottom - frame.top};
+}
+
+ControlMetrics SystemControlMetrics() {
+    return {GetSystemMetrics(SM_CXEDGE), GetSystemMetrics(SM_CYEDGE),
+            GetSystemMetrics(SM_CXVSCROLL)};
+}
 
 }  // namespace idlewick::platform

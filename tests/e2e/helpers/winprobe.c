@@ -14,6 +14,8 @@
  *                             "window TAB left TAB top TAB right TAB bottom"
  *   winprobe style TITLE      the first such window's class style, window style and extended
  *                             window style, each as eight hexadecimal digits, separated by TABs
+ *   winprobe styles TITLE     one line per descendant window of the first such window: class
+ *                             TAB window style as eight hexadecimal digits
  *   winprobe close TITLE      sends WM_CLOSE to each such window
  *   winprobe sysclose TITLE   sends WM_SYSCOMMAND SC_CLOSE (what Alt+F4 and the system menu's
  *                             Close ask for) to each such window
@@ -157,6 +159,15 @@ static BOOL CALLBACK PrintChildGeometry(HWND child, LPARAM context) {
     return !printFailed;
 }
 
+static BOOL CALLBACK PrintChildStyle(HWND child, LPARAM context) {
+    (void)context;
+    wchar_t className[256] = L"", line[300];
+    GetClassNameW(child, className, 256);
+    wsprintfW(line, L"%s\t%08x\n", className, (unsigned)GetWindowLongPtrW(child, GWL_STYLE));
+    if (!Write(line)) printFailed = TRUE;
+    return !printFailed;
+}
+
 /* The decimal text of VALUE, with a minus sign when negative, into a buffer of 24 characters. */
 static void FormatSigned(LONGLONG value, wchar_t *text) {
     /* The magnitude as unsigned, so that the smallest 64-bit value converts too. */
@@ -257,6 +268,15 @@ static int Style(wchar_t **arguments) {
     return Found(&search);
 }
 
+static int ChildStyles(wchar_t **arguments) {
+    const Search search = FindWindows(arguments[0]);
+    if (search.count > 0) {
+        EnumChildWindows(search.found[0], PrintChildStyle, 0);
+        if (printFailed) return USAGE_OR_OUTPUT_ERROR;
+    }
+    return Found(&search);
+}
+
 /* The close requests are sent, not posted: when the probe returns, each window has handled its
  * request (and a window that gave in to it is destroyed), so a test can look at once. */
 static int SendToEach(const wchar_t *title, UINT message, WPARAM wParam) {
@@ -340,6 +360,7 @@ static const struct {
     {L"client", 1, ClientOnScreen}, {L"close", 1, Close},       {L"send", 4, Send},
     {L"style", 1, Style},           {L"sysclose", 1, SysClose}, {L"foreground", 0, Foreground},
     {L"monitor", 0, Monitor},       {L"desktop", 0, Desktop},   {L"rect", 1, OuterRect},
+    {L"styles", 1, ChildStyles},
 };
 
 int wmain(int argc, wchar_t **argv) {
@@ -351,7 +372,7 @@ int wmain(int argc, wchar_t **argv) {
         }
     }
     Write(
-        L"usage: winprobe window|children|geometry|client|style|close|sysclose TITLE\n"
+        L"usage: winprobe window|children|geometry|client|style|styles|close|sysclose TITLE\n"
         L"       winprobe send TITLE MESSAGE WPARAM LPARAM\n"
         L"       winprobe foreground|monitor|desktop\n");
     return USAGE_OR_OUTPUT_ERROR;
