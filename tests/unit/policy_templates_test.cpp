@@ -301,6 +301,10 @@ Sample SampleFor(const XmlElement& policy, const XmlElement& element, int k) {
         }
         if (!choices.empty()) sample.number = choices[k % choices.size()];
     }
+    if (element.name != "text") {
+        sample.text = std::to_string(sample.number);  // a number stored as text
+        return sample;
+    }
     const XmlElement* control = PresentationControl(policy, element);
     const XmlElement* preset = control == nullptr ? nullptr : control->Child("defaultValue");
     sample.text = preset != nullptr && !preset->text.empty() ? preset->text
@@ -319,8 +323,8 @@ void WriteValue(const std::string& root, const WrittenValue& v, Form form, const
     }
 }
 
-// Writes what the editor writes for an enabled policy, each element with its sample; an element
-// given in `plainText` is written as a plain REG_SZ of that text instead.
+// Writes what the editor writes for an enabled policy, each element with its sample; the
+// element `plainElement` is written as a plain REG_SZ of `plainText` instead.
 void WriteEnabled(const std::string& root, const XmlElement& policy,
                   const XmlElement* plainElement = nullptr, const std::string& plainText = "") {
     int k = 0;
@@ -345,10 +349,16 @@ void WriteEnabled(const std::string& root, const XmlElement& policy,
     }
 }
 
-// Writes what the editor writes for a disabled policy: its own disabled value, no element.
+// Writes what the editor writes for a disabled policy: its own disabled value, no element. A
+// policy without a disabled value writes nothing.
 void WriteDisabled(const std::string& root, const XmlElement& policy) {
     const XmlElement* disabled = policy.Child("disabledValue");
+    if (disabled == nullptr) return;
     const Form form = FormOfValue(disabled);
+    if (form == Form::Unknown) {
+        ADD_FAILURE() << "the disabled value is " << FormName(form);
+        return;
+    }
     Sample off;
     if (form == Form::Dword) {
         off.number = std::stoul(AttributeOf(*disabled->Child("decimal"), "value"));
@@ -429,16 +439,18 @@ TEST_F(PolicyTemplatesTest, EnabledPolicyCarriesEveryElementIntoTheSettings) {
             for (const WrittenValue& v : EnabledValues(*policy)) {
                 if (v.element == nullptr) continue;
                 const Sample sample = SampleFor(*policy, *v.element, ++k);
-                bool arrived = false;
                 if (v.form == Form::Dword) {
-                    arrived = takeNumber(sample.number) || takeNumber(sample.number * 60000LL);
+                    EXPECT_TRUE(takeNumber(sample.number) || takeNumber(sample.number * 60000LL))
+                        << v.name << " written as a number does not arrive as that number";
                 } else if (const auto seconds = TimeOfDay(sample.text)) {
-                    arrived = takeNumber(*seconds);
+                    EXPECT_TRUE(takeNumber(*seconds))
+                        << v.name << " written as the time " << sample.text
+                        << " does not arrive as that time";
                 } else {
-                    arrived = takeText(Wide(sample.text));
+                    EXPECT_TRUE(takeText(Wide(sample.text)))
+                        << v.name << " written as " << FormName(v.form) << " \"" << sample.text
+                        << "\" does not arrive as that text";
                 }
-                EXPECT_TRUE(arrived) << v.name << " written as " << FormName(v.form)
-                                     << " does not arrive in the settings";
             }
         }
     }
@@ -467,13 +479,12 @@ TEST_F(PolicyTemplatesTest, TextsAreExpandableWhereTheAgentExpandsThem) {
     }
 }
 
-// "Disabled" in the user's policy wins over "Enabled" in the computer's: a policy with a
-// disabled value switches off what another source switched on.
+// "Disabled" in the user's policy wins over "Enabled" in the computer's: a policy with a value
+// of its own (a switch or a gate) switches off what another source switched on.
 TEST_F(PolicyTemplatesTest, DisabledUserPolicyOverridesEnabledMachinePolicy) {
     for (const XmlElement* policy : Policies()) {
-        if (policy->Child("disabledValue") == nullptr) continue;
+        if (!policy->Attribute("valueName")) continue;
         SCOPED_TRACE(AttributeOf(*policy, "name"));
-        ASSERT_NE(FormOfValue(policy->Child("disabledValue")), Form::Unknown);
         sim::Reset();
         WriteEnabled("hklm", *policy);
         const AgentSettings enabled = LoadedSettings();
