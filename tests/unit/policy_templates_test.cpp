@@ -592,9 +592,10 @@ TEST_F(PolicyTemplatesTest, CategoriesFormOneTreeAndEachHoldsOneSubkey) {
         }
     }
     ASSERT_EQ(tops.size(), 1u) << "one category holds all the others";
+    const XmlElement* supportedOn = TheTemplates().admx.Child("supportedOn");
+    ASSERT_NE(supportedOn, nullptr);
     std::set<std::string> supported;
-    for (const XmlElement* d :
-         Grandchildren(*TheTemplates().admx.Child("supportedOn"), "definitions", "definition")) {
+    for (const XmlElement* d : Grandchildren(*supportedOn, "definitions", "definition")) {
         supported.insert(AttributeOf(*d, "name"));
     }
     std::map<std::string, std::set<std::string>> keysOfCategory;
