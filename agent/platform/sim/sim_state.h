@@ -69,7 +69,7 @@ struct State {
     std::wstring windowsFolder;
     // Held by "another process": the number of opens it still refuses, -1 for all.
     std::map<std::filesystem::path, int> heldFiles;
-    std::set<std::filesystem::path> readOnly;   // files and folders with the read-only attribute
+    std::set<std::filesystem::path> readOnly;  // files and folders with the read-only attribute
     std::set<std::filesystem::path> openFiles;  // being written by the agent right now
     std::set<std::filesystem::path> stalledFolders;  // file calls under these wait
     int stalledCalls = 0;
