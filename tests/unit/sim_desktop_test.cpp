@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "config/registry.h"
 #include "platform/sim/sim_control.h"
 
 namespace idlewick {
@@ -49,6 +50,28 @@ TEST(SimDesktop, ItsFilesAreRemovedWhenTheTestProcessEndsEvenAfterAFailure) {
     const size_t start = line + std::string(kFolderLine).size();
     const std::filesystem::path folder = output.substr(start, output.find('\n', start) - start);
     EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " is left behind";
+}
+
+// The desktop notes the keys and values the agent asks for as the agent spells them, also those
+// that do not exist; a value is asked for only in a key that opened.
+TEST(SimDesktop, NotesTheRegistryKeysAndValuesAskedFor) {
+    sim::Reset();
+    sim::SetRegistryDword(L"HKCU\\software\\there", L"value", 1);
+    EXPECT_FALSE(RegistryValueExists(L"HKLM\\Software\\Missing", L"Gone"));
+    EXPECT_TRUE(RegistryValueExists(L"hkey_current_user\\Software\\There", L"Value"));
+    EXPECT_EQ(ReadRegistryValueText(L"HKCU\\Software\\There", L"Other"), L"");
+
+    EXPECT_EQ(sim::RegistryKeysOpened(),
+              (std::vector<std::wstring>{L"hklm\\Software\\Missing", L"hkcu\\Software\\There",
+                                         L"hkcu\\Software\\There"}));
+    std::vector<std::wstring> queries;
+    for (const sim::RegistryQuery& q : sim::RegistryQueries())
+        queries.push_back(q.keyPath + L":" + q.name);
+    EXPECT_EQ(queries, (std::vector<std::wstring>{L"hkcu\\Software\\There:Value",
+                                                  L"hkcu\\Software\\There:Other"}));
+    sim::Reset();
+    EXPECT_TRUE(sim::RegistryKeysOpened().empty());
+    EXPECT_TRUE(sim::RegistryQueries().empty());
 }
 
 }  // namespace

@@ -72,8 +72,7 @@ std::string Utf16Bytes(std::wstring_view text, bool terminate) {
     return bytes;
 }
 
-void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_t type,
-                      std::string_view data) {
+void AddRegistryKey(std::wstring_view keyPath) {
     State& s = TheState();
     // Every key along the path exists, as in the real registry.
     const std::wstring full = RegistryMapKey(keyPath);
@@ -81,7 +80,14 @@ void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_
          slash = full.find(L'\\', slash + 1)) {
         s.registry[full.substr(0, slash)];
     }
-    RegistryValueState& value = s.registry[full].values[AsciiLower(name)];
+    s.registry[full];
+}
+
+void SetRegistryValue(std::wstring_view keyPath, std::wstring_view name, uint32_t type,
+                      std::string_view data) {
+    AddRegistryKey(keyPath);
+    RegistryValueState& value =
+        TheState().registry[RegistryMapKey(keyPath)].values[AsciiLower(name)];
     value.type = type;
     value.data = std::string(data);
 }
@@ -123,6 +129,10 @@ void SetRegistryQueryError(std::wstring_view keyPath, std::wstring_view name, lo
 
 int OpenRegistryKeyCount() { return static_cast<int>(TheState().openKeys.size()); }
 
+std::vector<std::wstring> RegistryKeysOpened() { return TheState().registryOpens; }
+
+std::vector<RegistryQuery> RegistryQueries() { return TheState().registryQueries; }
+
 }  // namespace idlewick::sim
 
 namespace idlewick::platform {
@@ -132,6 +142,9 @@ namespace {
 long OpenKey(RegistryRoot root, std::wstring_view subKey, RegistryKeyHandle* key, bool create) {
     sim::State& s = sim::TheState();
     *key = 0;
+    std::wstring spelled = sim::RootName(root);
+    if (!subKey.empty()) spelled += L"\\" + std::wstring(subKey);
+    s.registryOpens.push_back(spelled);
     const std::wstring mapKey = sim::RegistryMapKey(root, subKey);
     auto found = s.registry.find(mapKey);
     if (found == s.registry.end()) {
@@ -145,6 +158,7 @@ long OpenKey(RegistryRoot root, std::wstring_view subKey, RegistryKeyHandle* key
     if (found->second.denied) return sim::kAccessDenied;
     *key = s.nextKey++;
     s.openKeys[*key] = mapKey;
+    s.openKeyNames[*key] = std::move(spelled);
     return kRegistrySuccess;
 }
 
@@ -160,13 +174,17 @@ long CreateRegistryKey(RegistryRoot root, std::wstring_view subKey, uint32_t,
     return OpenKey(root, subKey, key, true);
 }
 
-void CloseRegistryKey(RegistryKeyHandle key) { sim::TheState().openKeys.erase(key); }
+void CloseRegistryKey(RegistryKeyHandle key) {
+    sim::TheState().openKeys.erase(key);
+    sim::TheState().openKeyNames.erase(key);
+}
 
 long QueryRegistryValue(RegistryKeyHandle key, std::wstring_view name, uint32_t* type, void* data,
                         uint32_t* size) {
     sim::State& s = sim::TheState();
     const auto open = s.openKeys.find(key);
     if (open == s.openKeys.end()) return 6;  // ERROR_INVALID_HANDLE
+    s.registryQueries.push_back({s.openKeyNames[key], std::wstring(name)});
     const sim::RegistryValueState* value = sim::FindValue(open->second, name);
     if (value == nullptr) return kRegistryFileNotFound;
     if (value->queryError != 0) return value->queryError;

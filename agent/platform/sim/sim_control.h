@@ -83,6 +83,8 @@ void SetRegistryString(std::wstring_view keyPath, std::wstring_view name, std::w
                        uint32_t type = 1);
 void SetRegistryDword(std::wstring_view keyPath, std::wstring_view name, uint32_t value);
 void DeleteRegistryValue(std::wstring_view keyPath, std::wstring_view name);
+// An empty key, with every key along its path.
+void AddRegistryKey(std::wstring_view keyPath);
 struct RegistryData {
     uint32_t type = 0;
     std::string data;
@@ -95,6 +97,15 @@ void DenyRegistryKey(std::wstring_view keyPath);
 void SetRegistryQueryError(std::wstring_view keyPath, std::wstring_view name, long error);
 // Keys the agent has opened and not yet closed.
 int OpenRegistryKeyCount();
+// Every key the agent has tried to open or create since Reset, in order, whether it existed or
+// not: "hklm", "hkcu", ... and the subkey as the agent spelled it.
+std::vector<std::wstring> RegistryKeysOpened();
+struct RegistryQuery {
+    std::wstring keyPath;  // as RegistryKeysOpened gives it
+    std::wstring name;     // the value's name as the agent spelled it
+};
+// Every value the agent has asked for since Reset, in order, whether it existed or not.
+std::vector<RegistryQuery> RegistryQueries();
 // UTF-16 little-endian bytes of a text, with or without its terminating NUL.
 std::string Utf16Bytes(std::wstring_view text, bool terminate = true);
 

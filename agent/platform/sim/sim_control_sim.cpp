@@ -185,6 +185,9 @@ void Reset() {
     s.failing.clear();
     s.registry.clear();
     s.openKeys.clear();
+    s.openKeyNames.clear();
+    s.registryOpens.clear();
+    s.registryQueries.clear();
     s.environment = {{L"username", L"jdoe"},
                      {L"systemroot", L"C:\\Windows"},
                      {L"userprofile", L"C:\\Users\\jdoe"},

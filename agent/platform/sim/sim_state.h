@@ -78,6 +78,9 @@ struct State {
 
     std::map<std::wstring, RegistryKeyState> registry;  // by normalised full key path
     std::map<platform::RegistryKeyHandle, std::wstring> openKeys;
+    std::map<platform::RegistryKeyHandle, std::wstring> openKeyNames;  // as the agent spelled them
+    std::vector<std::wstring> registryOpens;
+    std::vector<RegistryQuery> registryQueries;
     platform::RegistryKeyHandle nextKey = 1;
     std::map<std::wstring, std::wstring> environment;  // by lower-case name
 
