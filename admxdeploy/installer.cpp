@@ -19,16 +19,17 @@ std::wstring LocalStore(const std::wstring& windows_folder) {
 
 Box ResultBox(bool domain_copied, const std::wstring& domain_store, bool local_copied,
               const std::wstring& local_store) {
-    Box box = domain_copied
-                  ? Box{L"Success", L"Policy definitions for Idlewick are copied to " + domain_store}
-                  : Box{L"Failed", L"Cannot copy Idlewick policy definitions to " + domain_store};
+    Box box{L"Success", L"Policy definitions for Idlewick are copied to " + domain_store};
+    if (!domain_copied) {
+        box = {L"Failed", L"Cannot copy Idlewick policy definitions to " + domain_store};
+    }
     // The title stays the domain copy's, so that whoever looks for "Success" or "Failed" still
     // finds it; a local store left behind is said on a line of its own.
-    if (!local_copied) {
-        box.text += local_store.empty()
-                        ? std::wstring(L"\n\nThe local store could not be updated: the Windows "
-                                       L"folder is unknown.")
-                        : L"\n\nThe local store " + local_store + L" could not be updated.";
+    if (local_copied) return box;
+    if (local_store.empty()) {
+        box.text += L"\n\nThe local store could not be updated: the Windows folder is unknown.";
+    } else {
+        box.text += L"\n\nThe local store " + local_store + L" could not be updated.";
     }
     return box;
 }

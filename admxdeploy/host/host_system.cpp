@@ -110,7 +110,8 @@ std::wstring HostMachine::ExpandEnvironment(const std::wstring& text) {
         if (close == std::wstring::npos) break;
         expanded += text.substr(at, open - at);
         const auto value = environment.find(Upper(text.substr(open + 1, close - open - 1)));
-        expanded += value != environment.end() ? value->second : text.substr(open, close - open + 1);
+        expanded +=
+            value != environment.end() ? value->second : text.substr(open, close - open + 1);
         at = close + 1;
     }
     return expanded + text.substr(at);

@@ -1,6 +1,7 @@
 #include "win32/system_win32.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <shlwapi.h>
 
 namespace admxdeploy::win32 {
@@ -32,7 +33,8 @@ std::optional<std::vector<FolderEntry>> Win32FileSystem::List(const std::wstring
     if (find.get() == INVALID_HANDLE_VALUE) return std::nullopt;
     std::vector<FolderEntry> entries;
     do {
-        entries.push_back({data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
+        entries.push_back(
+            {data.cFileName, (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0});
     } while (FindNextFileW(find.get(), &data));
     return entries;
 }

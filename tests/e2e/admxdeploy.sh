@@ -49,6 +49,12 @@ assert_box() {
     <<<"$children" ||
     e2e_fail "the box \"$title\" does not show \"$text\": $children"
   grep -xF $'Button\tOK' <<<"$children" >/dev/null || e2e_fail "the box \"$title\" has no OK button: $children"
+  # An information box shows an icon: a static control of type SS_ICON (3).
+  local class style icon=0
+  while IFS=$'\t' read -r class style; do
+    if [ "${class^^}" = STATIC ] && (((16#$style & 0x1F) == 3)); then icon=1; fi
+  done < <(probe styles "$title")
+  [ "$icon" -eq 1 ] || e2e_fail "the box \"$title\" shows no icon: $(probe styles "$title")"
 }
 
 # photograph TITLE FILE: the box as the user sees it, into the screenshots folder.
@@ -59,6 +65,8 @@ photograph() {
   import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
     +repage "$shots/$2" 2>>"$test_dir/import.err" ||
     e2e_fail "could not photograph the box \"$1\": $(tail -n 1 "$test_dir/import.err")"
+  # A box that was not drawn yet would be one or two colours.
+  [ "$(identify -format %k "$shots/$2")" -gt 16 ] || e2e_fail "the photograph $shots/$2 is nearly blank"
   e2e_say "photograph: $shots/$2"
 }
 

@@ -23,8 +23,8 @@ using Tree = std::map<std::string, std::string>;
 
 // A fresh folder for the simulated drives and shares of each test.
 fs::path MakeRoot() {
-    fs::path root = fs::temp_directory_path() /
-                    ("admxdeploy-test-" + std::to_string(std::random_device{}()));
+    fs::path root =
+        fs::temp_directory_path() / ("admxdeploy-test-" + std::to_string(std::random_device{}()));
     fs::create_directories(root);
     return root;
 }
@@ -41,7 +41,9 @@ protected:
     void MakeFolder(const std::wstring& windows_path) {
         fs::create_directories(files_.ToHost(windows_path));
     }
-    bool Exists(const std::wstring& windows_path) { return fs::exists(files_.ToHost(windows_path)); }
+    bool Exists(const std::wstring& windows_path) {
+        return fs::exists(files_.ToHost(windows_path));
+    }
 
     Tree TreeAt(const std::wstring& windows_path) {
         Tree tree;
@@ -181,11 +183,13 @@ TEST_F(TreeCopyTest, ABareDriveIsFilledAtItsRootWithoutBeingCreated) {
 // --- the box ---------------------------------------------------------------------------------
 
 TEST(ResultBoxTest, TheDomainCopyDecidesTheTitleAndAFailedLocalCopyAddsALine) {
-    const std::wstring domain = L"\\\\corp.example\\SYSVOL\\corp.example\\Policies\\PolicyDefinitions\\";
+    const std::wstring domain =
+        L"\\\\corp.example\\SYSVOL\\corp.example\\Policies\\PolicyDefinitions\\";
     const std::wstring local = L"D:\\WINNT\\PolicyDefinitions\\";
     const std::wstring copied = L"Policy definitions for Idlewick are copied to " + domain;
     const std::wstring not_copied = L"Cannot copy Idlewick policy definitions to " + domain;
-    const std::wstring local_line = L"\n\nThe local store D:\\WINNT\\PolicyDefinitions\\ could not be updated.";
+    const std::wstring local_line =
+        L"\n\nThe local store D:\\WINNT\\PolicyDefinitions\\ could not be updated.";
     struct Case {
         bool domain_copied;
         bool local_copied;
@@ -197,11 +201,15 @@ TEST(ResultBoxTest, TheDomainCopyDecidesTheTitleAndAFailedLocalCopyAddsALine) {
         {false, true, local, {L"Failed", not_copied}},
         {true, false, local, {L"Success", copied + local_line}},
         {false, false, local, {L"Failed", not_copied + local_line}},
-        {true, false, L"",
-         {L"Success", copied + L"\n\nThe local store could not be updated: the Windows folder is unknown."}},
+        {true,
+         false,
+         L"",
+         {L"Success",
+          copied + L"\n\nThe local store could not be updated: the Windows folder is unknown."}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "domain " << c.domain_copied << ", local " << c.local_copied);
+        SCOPED_TRACE(testing::Message()
+                     << "domain " << c.domain_copied << ", local " << c.local_copied);
         EXPECT_EQ(ResultBox(c.domain_copied, domain, c.local_copied, c.local_store), c.box);
     }
 }
@@ -242,7 +250,8 @@ protected:
 
 TEST_F(RunInstallerTest, InADomainBothStoresAreFilledAndTheBoxSaysSuccess) {
     machine_.environment[L"USERDNSDOMAIN"] = L"corp.example";
-    EXPECT_EQ(Run(), (Box{L"Success", L"Policy definitions for Idlewick are copied to " + kDomainStore}));
+    EXPECT_EQ(Run(),
+              (Box{L"Success", L"Policy definitions for Idlewick are copied to " + kDomainStore}));
     EXPECT_EQ(TreeAt(L"C:\\Windows\\PolicyDefinitions"), kTemplates);
     EXPECT_EQ(TreeAt(kDomainStore), kTemplates);
 }
@@ -267,9 +276,10 @@ TEST_F(RunInstallerTest, AFailedLocalCopyIsReportedBesideTheDomainResult) {
     machine_.environment[L"USERDNSDOMAIN"] = L"corp.example";
     files_.MarkReadOnly(L"C:\\Windows\\PolicyDefinitions\\Idlewick.admx");
     Write(L"C:\\Windows\\PolicyDefinitions\\Idlewick.admx", "read-only");
-    EXPECT_EQ(Run(), (Box{L"Success", L"Policy definitions for Idlewick are copied to " + kDomainStore +
-                                          L"\n\nThe local store C:\\Windows\\PolicyDefinitions\\ "
-                                          L"could not be updated."}));
+    EXPECT_EQ(Run(),
+              (Box{L"Success", L"Policy definitions for Idlewick are copied to " + kDomainStore +
+                                   L"\n\nThe local store C:\\Windows\\PolicyDefinitions\\ "
+                                   L"could not be updated."}));
     EXPECT_EQ(TreeAt(kDomainStore), kTemplates);
 }
 
