@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Checks a built Windows program: PE kind, GUI subsystem, imports only from DLLs that Windows
-# itself has, and the embedded manifest.
-# usage: check_pe.sh PROGRAM (PE32+|PE32) OBJDUMP
+# Checks a built Windows program: PE kind and machine, GUI subsystem, imports only from DLLs
+# that Windows itself has, the embedded manifest with its execution level, and with VERSION a
+# version resource of that file version.
+# usage: check_pe.sh PROGRAM (PE32+|PE32) OBJDUMP (asInvoker|requireAdministrator) [VERSION]
 set -euo pipefail
-program=$1 kind=$2 objdump=$3
+program=$1 kind=$2 objdump=$3 level=$4 version=${5:-}
 fail() { echo "FAIL: $program: $*" >&2; exit 1; }
 
 [ -f "$program" ] || fail "missing"
@@ -11,6 +12,8 @@ headers=$("$objdump" -p "$program")
 
 magic=$(sed -n 's/^Magic[[:space:]]*[0-9a-f]*[[:space:]]*(\(.*\))$/\1/p' <<<"$headers")
 [ "$magic" = "$kind" ] || fail "is $magic, not $kind"
+case $kind in PE32+) format=pei-x86-64 ;; *) format=pei-i386 ;; esac
+grep -q "file format $format\$" <<<"$("$objdump" -f "$program")" || fail "is not $format"
 grep -q '^Subsystem[[:space:]]*00000002[[:space:]]*(Windows GUI)' <<<"$headers" || fail "not a GUI program"
 
 # DLLs that every Windows from Vista on has; anything else would have to be deployed.
@@ -22,7 +25,7 @@ done < <(sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$headers")
 
 # The manifest is stored as plain text in the resources.
 manifest=$(grep -ao '<assembly.*</assembly>' <(tr -d '\r\n' <"$program")) || fail "no manifest"
-grep -q 'level="asInvoker"' <<<"$manifest" || fail "manifest does not ask for asInvoker"
+grep -q "level=\"$level\"" <<<"$manifest" || fail "manifest does not ask for $level"
 grep -q 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' <<<"$manifest" \
   || fail "manifest does not select common controls 6"
 for os in e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f93a \
@@ -31,4 +34,9 @@ for os in e2011457-1546-43c5-a5fe-008deee3d3f0 35138b9a-5d96-4fbd-8e2d-a2440225f
   grep -q "{$os}" <<<"$manifest" || fail "manifest lacks compatibility entry $os"
 done
 if grep -qi 'dpiAware' <<<"$manifest"; then fail "manifest declares DPI awareness"; fi
-echo "ok: $program ($kind, GUI, system DLLs only, manifest)"
+if [ -n "$version" ]; then
+  # The version resource's texts are UTF-16: without their zero bytes, each name runs into
+  # its value.
+  grep -aqF "FileVersion$version" <(tr -d '\0' <"$program") || fail "no version resource of file version $version"
+fi
+echo "ok: $program ($kind, GUI, system DLLs only, manifest $level${version:+, version $version})"
