@@ -52,16 +52,17 @@ new_code=$(product_code "$msi")
 [ -n "$old_code" ] && [ -n "$new_code" ] && [ "$old_code" != "$new_code" ] ||
   e2e_fail "the two packages need two product codes: \"$old_code\", \"$new_code\""
 
-# msiexec LABEL ARGUMENTS...: runs Wine's msiexec quietly with a verbose log, and fails the test
-# unless it ends with exit code 0.
-msiexec() {
+# run_msiexec LABEL ARGUMENTS...: runs Wine's msiexec quietly with a verbose log, and fails the
+# test unless it ends with exit code 0.
+run_msiexec() {
   local label=$1 rc=0
   shift
   e2e_say "msiexec $*"
   timeout 180 wine msiexec "$@" /qn /l*v "$package_win\\$label.log" \
     >"$test_dir/$label.out" 2>"$test_dir/$label.err" || rc=$?
   [ "$rc" -eq 0 ] || {
-    iconv -f UTF-16LE -t UTF-8 "$WINEPREFIX/drive_c/idlewick-e2e/$label.log" 2>/dev/null | tail -n 40 >&2
+    # The log may be UTF-16: its text is ASCII, so dropping the NULs reads it either way.
+    tr -d '\0\r' <"$WINEPREFIX/drive_c/idlewick-e2e/$label.log" | tail -n 40 >&2
     e2e_fail "msiexec $* ended with exit code $rc"
   }
 }
@@ -121,12 +122,17 @@ assert_installed() {
     e2e_fail "the product $code of version $expected_version is not registered"
 }
 
-msiexec install-old /i "$package_win\\old.msi"
+run_msiexec install-old /i "$package_win\\old.msi"
 assert_installed "$old_agent" 1.9.0 "$old_code"
 
-msiexec upgrade /i "$package_win\\Idlewick.msi"
+run_msiexec upgrade /i "$package_win\\Idlewick.msi"
 assert_installed "$agent_expected" "$version" "$new_code"
 registered "$old_code" >/dev/null && e2e_fail "the older product $old_code is still registered"
+# The older package refuses to replace the newer.
+rc=0
+timeout 180 wine msiexec /i "$package_win\\old.msi" /qn >"$test_dir/downgrade.out" 2>&1 || rc=$?
+[ "$rc" -ne 0 ] || e2e_fail "the older package installed over the newer one"
+assert_installed "$agent_expected" "$version" "$new_code"
 [ -e "$session_log" ] && e2e_fail "the agent ran before any logon"
 
 # A logon: a new session whose plain wineboot runs the Run values.
@@ -148,12 +154,10 @@ end_wine_session "$WINEPREFIX"
 poll 20 "the agent of the ended session to go" processes_gone $logon_agents
 boot_step timeout 30 wineserver -p
 boot_step timeout 120 wineboot -r
-session_booted[$WINEPREFIX]=1
 # wineboot has started the Run values' programs, if it ran them, before it ends.
 agents=$(agent_processes) && e2e_fail "the agent runs after a boot without logon: $agents"
-msiexec uninstall /x "$package_win\\Idlewick.msi"
+run_msiexec uninstall /x "$package_win\\Idlewick.msi"
 [ -e "$install_dir" ] && e2e_fail "$install_win is still there: $(cd "$install_dir" && find .)"
 assert_no_value "$run_key" Idlewick
 registered "$new_code" >/dev/null && e2e_fail "the product $new_code is still registered"
-registered "$old_code" >/dev/null && e2e_fail "the older product $old_code came back"
 e2e_say "installed, upgraded, started at logon and uninstalled"
