@@ -97,7 +97,7 @@ template_dir() { echo "$e2e_work/template$1"; }
 template_fingerprint() {
   local dir=$1
   {
-    echo "recipe 3: wineboot -i, ShowCrashDialog=0, Managed=N, fonts-wine"
+    echo "recipe 2: wineboot -i, ShowCrashDialog=0, Managed=N"
     wine --version
     find "$dir" -printf '%P\t%y\t%s\t%T@\t%m\t%l\n' | LC_ALL=C sort
   } | md5sum | cut -d' ' -f1
