@@ -8,11 +8,18 @@
 #   "Success".
 # - When the local store cannot be written, the box "Success" adds a line that says so.
 # Each box is closed by its OK button, and the program then ends with exit code 0. The first
-# two boxes are photographed into $IDLEWICK_E2E_WORK/screenshots/admxdeploy-{failed,success}.png.
+# two boxes are photographed into
+# $IDLEWICK_E2E_WORK/screenshots/admxdeploy-{failed,success}-<dpi>.png.
+#   admxdeploy.sh 96|144
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
-e2e_begin 64
-# A display of its own, so that the photographs show the box and nothing of other tests.
+dpi=$1
+e2e_begin 64 "admxdeploy_$dpi"
+
+wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
+  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
+# A display of its own, so that the photographs show the box and nothing of other tests; the
+# display resolution is read when the session's server starts there.
 own_display
 
 [ -f "$IDLEWICK_ADMXDEPLOY" ] || e2e_fail "missing $IDLEWICK_ADMXDEPLOY: run tools/build"
@@ -87,7 +94,7 @@ assert_box Failed "Cannot copy Idlewick policy definitions to $domain_template"
 # The box waits for the user.
 assert_running outside
 same_tree "$local_store" 'C:\windows\PolicyDefinitions'
-photograph Failed admxdeploy-failed.png
+photograph Failed "admxdeploy-failed-$dpi.png"
 close_with_ok outside Failed
 
 # --- in a domain whose central store's parent exists -------------------------------------------
@@ -104,7 +111,7 @@ poll 60 "the box \"Success\" on the display" has_visible_x_window Success
 assert_box Success "Policy definitions for Idlewick are copied to $domain_path"
 same_tree "$domain_store" "$domain_path"
 same_tree "$local_store" 'C:\windows\PolicyDefinitions'
-photograph Success admxdeploy-success.png
+photograph Success "admxdeploy-success-$dpi.png"
 close_with_ok domain Success
 
 # --- in a domain, with a local store that cannot be written ------------------------------------
