@@ -64,19 +64,6 @@ assert_box() {
   [ "$icon" -eq 1 ] || e2e_fail "the box \"$title\" shows no icon: $(probe styles "$title")"
 }
 
-# photograph TITLE FILE: the box as the user sees it, into the screenshots folder.
-photograph() {
-  local shots=$e2e_work/screenshots left top right bottom
-  mkdir -p "$shots"
-  IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$1")"
-  import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
-    +repage "$shots/$2" 2>>"$test_dir/import.err" ||
-    e2e_fail "could not photograph the box \"$1\": $(tail -n 1 "$test_dir/import.err")"
-  # A box that was not drawn yet would be one or two colours.
-  [ "$(identify -format %k "$shots/$2")" -gt 16 ] || e2e_fail "the photograph $shots/$2 is nearly blank"
-  e2e_say "photograph: $shots/$2"
-}
-
 # close_with_ok LABEL TITLE: what the OK button sends its box; the program then ends with 0.
 close_with_ok() {
   local rc

@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
 # At 150 % display scaling (144 dpi) the agent declares itself DPI-aware and builds the log
-# window from its 96-dpi layout times 1.5, rounding halves to even.
+# window from its 96-dpi layout times 1.5, rounding halves to even. The window is photographed
+# into $IDLEWICK_E2E_WORK/screenshots/log-window-144.png.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
 
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f /reg:64 >/dev/null 2>&1 ||
   e2e_fail "could not set LogPixels"
-# The display resolution is read when the session's server starts.
-end_wine_session "$WINEPREFIX"
-boot_wine_session
+# The display resolution is read when the session's server starts, which own_display does; on
+# a display of its own the window can be photographed.
+own_display
 
 start_agent agent /log
 wait_for_agent agent
@@ -27,5 +28,9 @@ actual=$(awk -F'\t' 'BEGIN { OFS = "\t" } { $1 = ($1 == "EDIT" ? "Edit" : $1 == 
   diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
   e2e_fail "the Log window's layout at 144 dpi differs (diff above: < expected, > actual)"
 }
+# Its start line shown, as the user would see the window.
+poll 30 "the start line in the Log window's text box" \
+  eval 'probe children Log | grep -qF "// Idlewick started //"'
+photograph Log log-window-144.png
 assert_running agent
 assert_no_crash agent

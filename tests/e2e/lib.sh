@@ -393,6 +393,21 @@ assert_no_crash() {
   fi
 }
 
+# photograph TITLE FILE: the top-level window of that title as the user sees it, frame and all,
+# into $IDLEWICK_E2E_WORK/screenshots/FILE. Use it on a display of the test's own
+# (own_display), where no other test's window can cover it.
+photograph() {
+  local shots=$e2e_work/screenshots left top right bottom
+  mkdir -p "$shots"
+  IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$1")"
+  import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
+    +repage "$shots/$2" 2>>"$test_dir/import.err" ||
+    e2e_fail "could not photograph the window \"$1\": $(tail -n 1 "$test_dir/import.err")"
+  # A box that was not drawn yet would be one or two colours.
+  [ "$(identify -format %k "$shots/$2")" -gt 16 ] || e2e_fail "the photograph $shots/$2 is nearly blank"
+  e2e_say "photograph: $shots/$2"
+}
+
 # assert_countdown_layout WINDOW DPI WHAT: the window has the shape that the idle warning and
 # the rest-break suggestion share: 402 x 180 client; panel (0, 3) 402 x 174; picture (15, 15)
 # 48 x 48, text (72, 6) 315 x 126 and bar (15, 135) 372 x 24 inside the panel; at 144 dpi each

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # "/LOG" (in any case) opens the window titled "Log"; its text box shows the start line, the
 # same line as Session.log, and a status label sits below the panel. The window has no close
-# box and outlives every request to close it: Alt+F4 and a WM_CLOSE from another program.
+# box and outlives every request to close it: Alt+F4 and a WM_CLOSE from another program. The
+# window is photographed, on a display of the test's own, into
+# $IDLEWICK_E2E_WORK/screenshots/log-window-96.png.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
+own_display
 
 start_agent_logged agent /LOG
 logged=$(head -n 1 "$session_log")
@@ -22,6 +25,10 @@ edit_has_line() {
   [[ "\\r\\n$text\\r\\n" == *"\\r\\n$logged\\r\\n"* ]]
 }
 poll 30 "the start line in the Log window's text box" edit_has_line
+# After the first tick the status line shows the idle time, as the user would see the window.
+poll 30 "the Log window's status line" \
+  eval 'probe children Log | awk -F"\t" "tolower(\$1) == \"static\" && \$2 != \"\"" | grep -q .'
+photograph Log log-window-96.png
 e2e_say "children of the Log window:"
 printf '%s\n' "$children"
 
