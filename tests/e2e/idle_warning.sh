@@ -45,12 +45,7 @@ IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$warning")"
 
 # The bar has moved a little by now; the photograph shows the window as the user sees it.
 sleep 3
-shots=$e2e_work/screenshots
-mkdir -p "$shots"
-import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
-  +repage "$shots/idle-warning-$dpi.png" 2>>"$test_dir/import.err" ||
-  e2e_fail "could not photograph the warning: $(tail -n 1 "$test_dir/import.err")"
-e2e_say "photograph: $shots/idle-warning-$dpi.png"
+photograph "$warning" "idle-warning-$dpi.png"
 
 probe sysclose "$warning" || e2e_fail "the warning is gone"
 probe close "$warning" || e2e_fail "the warning is gone"

@@ -95,16 +95,7 @@ label_scrolls && e2e_fail "the label of a short text has a scroll bar"
 read -r _ short_width _ <<<"$(probe geometry "$window" | head -n 1)"
 [ "$short_width" -le "$(scale 492)" ] || e2e_fail "the window is wider ($short_width) than a new one"
 
-shots=$e2e_work/screenshots
-mkdir -p "$shots"
-photograph() {
-  IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$window")"
-  import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
-    +repage "$shots/$1" 2>>"$test_dir/import.err" ||
-    e2e_fail "could not photograph the window: $(tail -n 1 "$test_dir/import.err")"
-  e2e_say "photograph: $shots/$1"
-}
-photograph "notification-$dpi.png"
+photograph "$window" "notification-$dpi.png"
 
 probe sysclose "$window" || e2e_fail "the window is gone"
 probe close "$window" || e2e_fail "the window is gone"
@@ -137,6 +128,6 @@ read -r _ long_width _ <<<"$(probe geometry "$window" | head -n 1)"
 # As wide as a new window's label allows, and a scroll bar more.
 [ "$long_width" -le $(($(scale 492) + $(scale 40))) ] ||
   e2e_fail "the long text's window is $long_width pixels wide, wider than a new one and a scroll bar"
-photograph "notification-long-$dpi.png"
+photograph "$window" "notification-long-$dpi.png"
 assert_running agent
 assert_no_crash agent

@@ -71,12 +71,7 @@ IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$suggestion")"
 sleep 5
 keep_working
 [ "$(shown_state)" = 1 ] || e2e_fail "input hid the suggestion"
-shots=$e2e_work/screenshots
-mkdir -p "$shots"
-import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
-  +repage "$shots/rest-break-$dpi.png" 2>>"$test_dir/import.err" ||
-  e2e_fail "could not photograph the suggestion: $(tail -n 1 "$test_dir/import.err")"
-e2e_say "photograph: $shots/rest-break-$dpi.png"
+photograph "$suggestion" "rest-break-$dpi.png"
 
 # A click on the close box, at the right end of the title bar (the display is the test's own,
 # so its pointer may move; it goes back to its corner after).

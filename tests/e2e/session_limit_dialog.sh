@@ -92,12 +92,7 @@ IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$dialog")"
   [ "$top" -eq $(((screen_size[1] - (bottom - top)) / 2)) ] ||
   e2e_fail "the dialog at ($left, $top)-($right, $bottom) is not centred on the ${screen_size[0]} x ${screen_size[1]} screen"
 
-shots=$e2e_work/screenshots
-mkdir -p "$shots"
-import -display "$DISPLAY" -window root -crop "$((right - left))x$((bottom - top))+$left+$top" \
-  +repage "$shots/session-limit-$dpi.png" 2>>"$test_dir/import.err" ||
-  e2e_fail "could not photograph the dialog: $(tail -n 1 "$test_dir/import.err")"
-e2e_say "photograph: $shots/session-limit-$dpi.png"
+photograph "$dialog" "session-limit-$dpi.png"
 
 probe sysclose "$dialog" || e2e_fail "the dialog is gone"
 probe close "$dialog" || e2e_fail "the dialog is gone"
