@@ -9,6 +9,9 @@
 # build/bench/cleanup/result.txt; the figures are the medians of the rounds.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# Its Wine programs start without address randomization (see tools/without-aslr).
+[ -n "${IDLEWICK_ASLR_CHECKED:-}" ] || exec "$top/tools/without-aslr" bash "$0" "$@"
+source "$top/tools/wine_session.sh"
 files=${1:-50000}
 rounds=${2:-3}
 [[ $files =~ ^[1-9][0-9]*$ && $rounds =~ ^[1-9][0-9]*$ ]] ||
@@ -27,16 +30,7 @@ unset WINESERVER WINELOADER WINEARCH DISPLAY
 say() { printf '%s cleanup_speed: %s\n' "$(date +%T)" "$*"; }
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
-end_wine() {
-  [ -d "$WINEPREFIX" ] || return 0
-  wineserver -k >/dev/null 2>&1 || true
-  timeout 30 wineserver -w >/dev/null 2>&1 || true
-  local name
-  name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || true
-  if [[ $name =~ ^wine-[A-Za-z0-9]+$ ]]; then rm -rf "${TMPDIR:-/tmp}/${name:?}"; fi
-  rm -f "$WINEPREFIX/wineserver"
-}
-trap end_wine EXIT
+trap 'end_wine "$WINEPREFIX"' EXIT
 trap 'exit 130' INT TERM HUP
 
 tree=$WINEPREFIX/drive_c/bench/tree

@@ -12,6 +12,9 @@
 # The table goes to stdout and to build/bench/idle_cpu/result.txt.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# Its Wine programs start without address randomization (see tools/without-aslr).
+[ -n "${IDLEWICK_ASLR_CHECKED:-}" ] || exec "$top/tools/without-aslr" bash "$0" "$@"
+source "$top/tools/wine_session.sh"
 seconds=${1:-60}
 settle=${IDLEWICK_BENCH_SETTLE:-10}
 [[ $seconds =~ ^[1-9][0-9]*$ ]] || { echo "usage: bench/idle_cpu.sh [SECONDS]" >&2; exit 2; }
@@ -54,17 +57,6 @@ poll() {
 
 alive() { [ -r "/proc/$1/stat" ] && [[ $(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) != Z ]]; }
 
-# Ends every program of the prefix's Wine session and waits for its server to go. Wine names
-# the folder of the server's socket in <prefix>/wineserver; nothing else removes it.
-end_wine() {
-  [ -d "$WINEPREFIX" ] || return 0
-  wineserver -k >/dev/null 2>&1 || true
-  timeout 30 wineserver -w >/dev/null 2>&1 || true
-  local name
-  name=$(cat "$WINEPREFIX/wineserver" 2>/dev/null) || true
-  if [[ $name =~ ^wine-[A-Za-z0-9]+$ ]]; then rm -rf "${TMPDIR:-/tmp}/${name:?}"; fi
-  rm -f "$WINEPREFIX/wineserver"
-}
 
 xvfb_pid=''
 program_pid=''
@@ -72,7 +64,7 @@ finish() {
   local status=$?
   trap - EXIT
   set +e
-  end_wine
+  end_wine "$WINEPREFIX"
   # With their server gone the Wine programs end.
   if [ -n "$program_pid" ]; then
     local deadline=$(($(now_ms) + 10000))
@@ -162,7 +154,7 @@ measure() {
   results+=("$label $(((p1 - p0) * 60000 / elapsed)) $(((s1 - s0) * 60000 / elapsed))")
   say "$label: $((p1 - p0)) ms process, $((s1 - s0)) ms wineserver, $((w1 - w0)) wake-ups of the main thread in ${elapsed} ms"
 
-  end_wine
+  end_wine "$WINEPREFIX"
   local deadline=$(($(now_ms) + 10000))
   while kill -0 "$program_pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
   program_pid=''
@@ -190,7 +182,7 @@ fi
 
 # A fresh prefix for every run, so nothing an earlier run left behind (a scheduled task, a
 # log grown long, a changed setting) takes part.
-end_wine
+end_wine "$WINEPREFIX"
 rm -rf "$WINEPREFIX"
 say "preparing the Wine prefix $WINEPREFIX (about 20 s)"
 WINEARCH=win64 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1

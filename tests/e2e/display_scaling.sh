@@ -15,19 +15,11 @@ own_display
 start_agent agent /log
 wait_for_agent agent
 poll 30 "the Log window" probe window Log
-geometry=$(probe geometry Log) || e2e_fail "no geometry of the Log window"
-e2e_say "Log window geometry:"
-printf '%s\n' "$geometry"
-
 # 402 x 336 client; panel (0, 3) 402 x 291; text box (15, 6) 372 x 276 inside the panel;
 # status line (16, 303) 372 x 25: each times 1.5, 4.5 and 22.5 rounding down to even.
 expected=$(printf '%s\t%s\t%s\n' client 603 504
   printf '%s\t%s\t%s\t%s\t%s\n' IdlewickLogPanel 0 4 603 436 Edit 22 9 558 414 Static 24 454 558 38)
-actual=$(awk -F'\t' 'BEGIN { OFS = "\t" } { $1 = ($1 == "EDIT" ? "Edit" : $1 == "STATIC" ? "Static" : $1); print }' <<<"$geometry")
-[ "$actual" = "$expected" ] || {
-  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
-  e2e_fail "the Log window's layout at 144 dpi differs (diff above: < expected, > actual)"
-}
+assert_geometry Log "the Log window's layout at 144 dpi" "$expected"
 # Its start line shown, as the user would see the window.
 poll 30 "the start line in the Log window's text box" \
   eval 'probe children Log | grep -qF "// Idlewick started //"'

@@ -12,6 +12,12 @@
 
 set -euo pipefail
 
+# The test's Wine programs start without address randomization (see tools/without-aslr):
+# the script starts itself again through it, with its arguments.
+[ -n "${IDLEWICK_ASLR_CHECKED:-}" ] ||
+  exec "$(dirname "${BASH_SOURCE[0]}")/../../tools/without-aslr" bash "$0" "$@"
+source "$(dirname "${BASH_SOURCE[0]}")/../../tools/wine_session.sh"
+
 e2e_work=${IDLEWICK_E2E_WORK:?"run the end-to-end tests through ctest (label e2e)"}
 
 # Mono and Gecko would otherwise offer to install themselves; winemenubuilder would write
@@ -103,26 +109,10 @@ template_fingerprint() {
   } | md5sum | cut -d' ' -f1
 }
 
-# Wine keeps each prefix's server socket in a fresh folder under the temporary folder and
-# names that folder in <prefix>/wineserver; nothing removes it when the server ends.
-remove_server_folder() {
-  local prefix=$1 name
-  [ -f "$prefix/wineserver" ] || return 0
-  name=$(cat "$prefix/wineserver")
-  if [[ $name =~ ^wine-[A-Za-z0-9]+$ ]] && [ -d "${TMPDIR:-/tmp}/$name" ]; then
-    rm -rf "${TMPDIR:-/tmp}/${name:?}"
-  fi
-  rm -f "$prefix/wineserver"
-}
-
 # Ends the Wine session of a prefix, if one runs, and waits until its server is gone.
 end_wine_session() {
-  local prefix=$1
-  session_booted[$prefix]=0
-  [ -d "$prefix" ] || return 0
-  WINEPREFIX=$prefix wineserver -k >/dev/null 2>&1 || true
-  WINEPREFIX=$prefix timeout 30 wineserver -w >/dev/null 2>&1 || true
-  remove_server_folder "$prefix"
+  session_booted[$1]=0
+  end_wine "$1"
 }
 
 # --- one test's prefix and session -----------------------------------------------------------
@@ -413,7 +403,7 @@ photograph() {
 # 48 x 48, text (72, 6) 315 x 126 and bar (15, 135) 372 x 24 inside the panel; at 144 dpi each
 # times 1.5, halves rounding to even. WHAT names the window in a failure.
 assert_countdown_layout() {
-  local window=$1 dpi=$2 what=$3 sizes expected actual
+  local window=$1 dpi=$2 what=$3 sizes expected
   case $dpi in
     96) sizes=(402 180 0 3 402 174 15 15 48 48 72 6 315 126 15 135 372 24) ;;
     144) sizes=(603 270 0 4 603 261 22 22 72 72 108 9 472 189 22 202 558 36) ;;
@@ -424,10 +414,20 @@ assert_countdown_layout() {
     printf 'IdlewickPicture\t%s\t%s\t%s\t%s\n' "${sizes[@]:6:4}"
     printf 'Static\t%s\t%s\t%s\t%s\n' "${sizes[@]:10:4}"
     printf 'msctls_progress32\t%s\t%s\t%s\t%s\n' "${sizes[@]:14:4}")
-  actual=$(probe geometry "$window" | awk -F'\t' 'BEGIN { OFS = "\t" } { if ($1 == "STATIC") $1 = "Static"; print }')
+  assert_geometry "$window" "$what's layout at $dpi dpi" "$expected"
+}
+
+# assert_geometry WINDOW WHAT EXPECTED: the window's client size and its controls' places, as
+# "probe geometry" prints them, are EXPECTED. Class names compare in any letter case: Wine
+# reports some in capitals. WHAT names the layout in a failure.
+assert_geometry() {
+  local window=$1 what=$2 capitals='BEGIN { OFS = "\t" } { $1 = toupper($1); print }' expected actual
+  expected=$(awk -F'\t' "$capitals" <<<"$3")
+  # No window, no lines: the diff then shows every expected line missing.
+  actual=$(probe geometry "$window" | awk -F'\t' "$capitals") || true
   [ "$actual" = "$expected" ] || {
     diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
-    e2e_fail "$what's layout at $dpi dpi differs (diff above: < expected, > actual)"
+    e2e_fail "$what differs (diff above: < expected, > actual)"
   }
 }
 

@@ -60,19 +60,13 @@ joined=${joined%\\r\\n}
 # check_layout: the resize rule's layout for the client size, the window on the screen and
 # centred on it (Xvfb has no taskbar: the work area is the whole screen).
 check_layout() {
-  local geometry w h expected actual
-  geometry=$(probe geometry "$window" | awk -F'\t' 'BEGIN { OFS = "\t" } { $1 = toupper($1); print }')
-  read -r _ w h <<<"$(head -n 1 <<<"$geometry")"
+  local w h
+  read -r _ w h <<<"$(probe geometry "$window" | head -n 1)"
   local pw=$w ph=$((h - $(scale 43)))
-  expected=$(printf 'CLIENT\t%s\t%s\n' "$w" "$h"
+  assert_geometry "$window" "the window's layout at $dpi dpi" "$(printf 'CLIENT\t%s\t%s\n' "$w" "$h"
     printf 'IDLEWICKPANEL\t0\t%s\t%s\t%s\n' "$(scale 3)" "$pw" "$ph"
     printf 'EDIT\t%s\t%s\t%s\t%s\n' "$(scale 15)" "$(scale 6)" $((pw - $(scale 31))) $((ph - $(scale 15)))
-    printf 'BUTTON\t%s\t%s\t%s\t%s\n' $((w - $(scale 112))) $((h - $(scale 32))) "$(scale 100)" "$(scale 25)")
-  actual=$geometry
-  [ "$actual" = "$expected" ] || {
-    diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
-    e2e_fail "the window's layout at $dpi dpi differs (diff above: < expected, > actual)"
-  }
+    printf 'BUTTON\t%s\t%s\t%s\t%s\n' $((w - $(scale 112))) $((h - $(scale 32))) "$(scale 100)" "$(scale 25)")"
   [ "$w" -ge "$(scale 124)" ] || e2e_fail "the window is only $w pixels wide: its button does not fit"
   IFS=$'\t' read -r _ left top right bottom <<<"$(probe rect "$window")"
   [ "$left" -ge 0 ] && [ "$top" -ge 0 ] && [ "$right" -le "${screen_size[0]}" ] &&

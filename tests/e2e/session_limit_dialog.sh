@@ -77,11 +77,7 @@ expected=$(printf 'client\t%s\t%s\n' "${sizes[@]:0:2}"
   printf 'Static\t%s\t%s\t%s\t%s\n' "${sizes[@]:10:4}"
   printf 'msctls_progress32\t%s\t%s\t%s\t%s\n' "${sizes[@]:14:4}"
   printf 'Button\t%s\t%s\t%s\t%s\n' "${sizes[@]:18:8}")
-actual=$(probe geometry "$dialog" | awk -F'\t' 'BEGIN { OFS = "\t" } { if ($1 == "STATIC") $1 = "Static"; if ($1 == "BUTTON") $1 = "Button"; print }')
-[ "$actual" = "$expected" ] || {
-  diff <(echo "$expected") <(echo "$actual") | cat -A >&2 || true
-  e2e_fail "the dialog's layout at $dpi dpi differs (diff above: < expected, > actual)"
-}
+assert_geometry "$dialog" "the dialog's layout at $dpi dpi" "$expected"
 texts=$(probe children "$dialog" | awk -F'\t' 'toupper($1) == "STATIC" || toupper($1) == "BUTTON" { print $2 }')
 [ "$texts" = "$(printf '%s\n' "$shown_message" "${captions[@]}")" ] ||
   e2e_fail "the dialog shows: $texts"
