@@ -57,7 +57,6 @@ poll() {
 
 alive() { [ -r "/proc/$1/stat" ] && [[ $(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) != Z ]]; }
 
-
 xvfb_pid=''
 program_pid=''
 finish() {
