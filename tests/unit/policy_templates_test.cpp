@@ -670,11 +670,12 @@ TEST_F(PolicyTemplatesTest, PresentationsMatchTheirElements) {
 // The reader itself: the template tests can only trust what it refuses.
 TEST(XmlDocumentTest, ReadsWhatTheTemplatesUseAndRefusesTheRest) {
     const auto ok = test::ParseXml(
-        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n<a x='1' y=\"&lt;&#65;&#x42;\">"
+        "\xEF\xBB\xBF<?xml version=\"1.0\"?>\n<!-- c -->\n"
+        "<a x='1' y=\"&lt;&#65;&#x42;&#xE9;&#x20AC;&#x1F600;\">"
         "t&amp;u<b/><c z=\"2\">v</c></a>\n");
     ASSERT_TRUE(ok.root) << ok.error;
     EXPECT_EQ(ok.root->name, "a");
-    EXPECT_EQ(ok.root->Attribute("y"), "<AB");
+    EXPECT_EQ(ok.root->Attribute("y"), "<AB\u00E9\u20AC\U0001F600");
     EXPECT_EQ(ok.root->text, "t&u");
     ASSERT_EQ(ok.root->children.size(), 2u);
     EXPECT_EQ(ok.root->Child("c")->text, "v");

@@ -1,5 +1,7 @@
 #include "xml_document.h"
 
+#include "core/utf8.h"
+
 #include <fstream>
 #include <sstream>
 
@@ -93,24 +95,6 @@ private:
         }
     }
 
-    static void AppendUtf8(std::string& out, unsigned long code) {
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (code >> 18));
-            out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-
     // One reference after its "&".
     bool Reference(std::string& out) {
         const size_t end = text_.find(';', pos_);
@@ -137,7 +121,7 @@ private:
             }
             const unsigned long code = std::stoul(digits, nullptr, hex ? 16 : 10);
             if (code == 0 || code > 0x10FFFF) return Error("bad character reference");
-            AppendUtf8(out, code);
+            out += idlewick::Utf8FromWide(std::wstring(1, static_cast<wchar_t>(code)));
         }
         Advance(end + 1 - pos_);
         return true;
