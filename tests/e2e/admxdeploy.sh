@@ -16,11 +16,8 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "admxdeploy_$dpi"
 
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
-  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
-# A display of its own, so that the photographs show the box and nothing of other tests; the
-# display resolution is read when the session's server starts there.
-own_display
+# A display of its own, so that the photographs show the box and nothing of other tests.
+own_display_at "$dpi"
 
 [ -f "$IDLEWICK_ADMXDEPLOY" ] || e2e_fail "missing $IDLEWICK_ADMXDEPLOY: run tools/build"
 readonly installer_win='C:\Program Files\Idlewick\admxdeploy.exe'

@@ -6,11 +6,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
 
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f /reg:64 >/dev/null 2>&1 ||
-  e2e_fail "could not set LogPixels"
-# The display resolution is read when the session's server starts, which own_display does; on
-# a display of its own the window can be photographed.
-own_display
+# On a display of its own the window can be photographed.
+own_display_at 144
 
 start_agent agent /log
 wait_for_agent agent

@@ -11,10 +11,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "idle_warning_$dpi"
 
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
-  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
-# The display resolution is read when the session's server starts, which own_display does.
-own_display
+own_display_at "$dpi"
 
 message='You have been away for a while & this session will be logged off in one minute. Move the mouse or press a key to stay.'
 printf '%s\r\n' '[IdleActions]' IncludeInjectedInput=1 EnableIdleActions=1 IdleTime1=1 \

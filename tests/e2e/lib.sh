@@ -277,6 +277,14 @@ own_display() {
   boot_wine_session
 }
 
+# own_display_at DPI: own_display at the display scaling of DPI dots per inch (96 is 100 %),
+# which the session reads when its server starts there.
+own_display_at() {
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f /reg:64 \
+    >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
+  own_display
+}
+
 boot_step() {
   local rc=0
   "$@" >>"$test_dir/boot.out" 2>>"$test_dir/boot.err" || rc=$?

@@ -14,10 +14,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "notification_$dpi"
 
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
-  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
-# The display resolution is read when the session's server starts, which own_display does.
-own_display
+own_display_at "$dpi"
 
 # 96-dpi units times the display factor, halves rounding to even (as the agent scales).
 scale() { awk -v u="$1" -v f="$dpi" 'BEGIN { v = u * f / 96; r = int(v); if (v - r > 0.5 || (v - r == 0.5 && r % 2 == 1)) r++; print r }'; }

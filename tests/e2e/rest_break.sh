@@ -14,10 +14,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "rest_break_$dpi"
 
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
-  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
-# The display resolution is read when the session's server starts, which own_display does.
-own_display
+own_display_at "$dpi"
 
 message='You have been working for {WorkingPeriod} minute without a real pause. Stand up, look out of the window & rest your eyes for {RESTBREAKLENGTH} minute ({workingperiod}/{restBreakLength}).'
 shown_message='You have been working for 1 minute without a real pause. Stand up, look out of the window & rest your eyes for 1 minute (1/1).'

@@ -16,14 +16,11 @@ dpi=$1
 computer=IDLE-PC1
 e2e_begin 64 "session_limit_dialog_$dpi" "$computer"
 
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f /reg:64 \
-  >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
+own_display_at "$dpi"
 share=$test_dir/share
 folder=$share/Sessions
 mkdir -p "$folder"
 ln -s "$share" "$WINEPREFIX/dosdevices/s:"
-# The display resolution is read when the session's server starts, which own_display does.
-own_display
 record_logoffs
 
 # A live session of this user on another computer, started an hour ago: the oldest one.
