@@ -16,8 +16,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "admxdeploy_$dpi"
 
-# A display of its own, so that the photographs show the box and nothing of other tests.
-own_display_at "$dpi"
+display_scaling_at "$dpi"
 
 [ -f "$IDLEWICK_ADMXDEPLOY" ] || e2e_fail "missing $IDLEWICK_ADMXDEPLOY: run tools/build"
 readonly installer_win='C:\Program Files\Idlewick\admxdeploy.exe'

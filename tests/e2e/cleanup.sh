@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
-# Fixture clean-up for the end-to-end tests (ctest FIXTURES_CLEANUP): ends any Wine session a
-# test left behind and the run's Xvfb. The templates stay for the next run.
+# Fixture clean-up for the end-to-end tests (ctest FIXTURES_CLEANUP): ends any Wine session and
+# any display that a test left behind, as one that ctest killed at its time-out does. The
+# templates stay for the next run.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 
-for prefix in "$e2e_work"/tests/*/prefix*; do
-  [ -d "$prefix" ] && end_wine_session "$prefix"
+for dir in "$e2e_work"/tests/*/; do
+  for prefix in "$dir"prefix*; do
+    [ -d "$prefix" ] && end_wine_session "$prefix"
+  done
+  stop_display "${dir%/}"
 done
-
-stop_run_xvfb
-e2e_say "display closed"
+stop_display "$e2e_work"
+e2e_say "no test's Wine session or display is left"

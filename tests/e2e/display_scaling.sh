@@ -6,8 +6,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
 
-# On a display of its own the window can be photographed.
-own_display_at 144
+display_scaling_at 144
 
 start_agent agent /log
 wait_for_agent agent

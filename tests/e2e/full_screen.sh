@@ -7,10 +7,6 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
-# The test is about which window is in front: on the run's shared display another test's
-# window that comes up takes the X focus, and with it this session's foreground.
-own_display
-
 printf '[IdleActions]\r\nIgnoreFullScreen=1\r\nEnableIdleActions=1\r\nIdleTime1=1\r\nIdleAction1=1\r\n' \
   >"$agent_dir/Idlewick2.ini"
 start_agent_logged agent /log

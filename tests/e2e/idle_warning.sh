@@ -11,7 +11,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "idle_warning_$dpi"
 
-own_display_at "$dpi"
+display_scaling_at "$dpi"
 
 message='You have been away for a while & this session will be logged off in one minute. Move the mouse or press a key to stay.'
 printf '%s\r\n' '[IdleActions]' IncludeInjectedInput=1 EnableIdleActions=1 IdleTime1=1 \

@@ -1,12 +1,12 @@
 # Shared by the end-to-end tests. Each test runs the real Windows programs in a Wine prefix of
 # its own, copied from a template that the fixture (setup.sh) prepared, with its own
-# wineserver, on the run's one Xvfb display. The harness boots that session before the test
-# starts any program (boot_wine_session). A test of two computers adds a second prefix with a
+# wineserver, on an Xvfb display of its own (start_display). The harness boots that session
+# before the test starts any program (boot_wine_session). A test of two computers adds a second prefix with a
 # computer name of its own (add_computer). Every wait is a poll with a deadline, and a test
 # ends its Wine sessions even when it fails.
 #
 # The paths come from tests/e2e/CMakeLists.txt through the environment:
-#   IDLEWICK_E2E_WORK                      where the display, templates and test folders live
+#   IDLEWICK_E2E_WORK                      where the templates and test folders live
 #   IDLEWICK_AGENT64, IDLEWICK_AGENT32     the agent builds under test (dist/)
 #   IDLEWICK_HELPERS64, IDLEWICK_HELPERS32 folders of the helper programs (helpers/)
 
@@ -51,30 +51,36 @@ e2e_fail() {
 now_ms() { echo $((${EPOCHREALTIME/./} / 1000)); }
 
 # poll SECONDS DESCRIPTION COMMAND...: runs COMMAND until it succeeds; fails the test when the
-# deadline passes first.
+# deadline passes first. COMMAND runs five times a second at first, and once a second after
+# five seconds: many conditions start a Wine program (probe), which costs about 75 ms of CPU,
+# and a long wait checked five times a second would keep a core a quarter busy, for every
+# test that waits so beside the others.
 poll() {
   local seconds=$1 what=$2
   shift 2
-  local deadline=$(($(now_ms) + seconds * 1000))
+  local started
+  started=$(now_ms)
+  local deadline=$((started + seconds * 1000)) slow_from=$((started + 5000)) now
   until "$@" >/dev/null; do
-    if [ "$(now_ms)" -ge "$deadline" ]; then
+    now=$(now_ms)
+    if [ "$now" -ge "$deadline" ]; then
       e2e_fail "timed out after ${seconds}s waiting for $what"
     fi
-    sleep 0.2
+    if [ "$now" -lt "$slow_from" ]; then sleep 0.2; else sleep 1; fi
   done
 }
 
-# --- the run's display and templates, shared with setup.sh and cleanup.sh --------------------
+# --- displays and templates, shared with setup.sh and cleanup.sh -----------------------------
 
 readonly screen_size=(1280 1024)
-# Where the display's pointer waits while the tests run (see setup.sh).
+# Where the display's pointer waits while the test runs (see start_display).
 readonly pointer_corner=($((screen_size[0] - 1)) $((screen_size[1] - 1)))
 
 pointer_in_corner() {
   [[ $(xdotool getmouselocation 2>/dev/null) == "x:${pointer_corner[0]} y:${pointer_corner[1]} "* ]]
 }
 
-# The Xvfb that setup.sh started: a pid alone could have been reused, and an ended process
+# An Xvfb that start_display started: a pid alone could have been reused, and an ended process
 # that nobody has collected yet keeps its pid but loses its command line.
 is_our_xvfb() {
   [ -n "$1" ] && tr '\0' ' ' 2>/dev/null <"/proc/$1/cmdline" | grep '^Xvfb .*-displayfd' >/dev/null
@@ -82,17 +88,37 @@ is_our_xvfb() {
 
 xvfb_gone() { ! is_our_xvfb "$1"; }
 
-# Ends the Xvfb that setup.sh started for a run, if it still runs, and forgets its display.
-stop_run_xvfb() {
-  if [ -f "$e2e_work/xvfb.pid" ]; then
-    local pid
-    pid=$(cat "$e2e_work/xvfb.pid")
-    if is_our_xvfb "$pid"; then
-      kill "$pid"
-      poll 10 "Xvfb to end" xvfb_gone "$pid"
-    fi
+# start_display FOLDER: starts an Xvfb whose display number, pid and log go to display.number,
+# xvfb.pid and xvfb.log in FOLDER, and makes it $DISPLAY. Xvfb picks a free display number
+# itself and reports it; it runs in a session of its own, so that no terminal signal meant for
+# ctest reaches it, and so it is ended by stop_display, never by a signal to the test.
+start_display() {
+  local folder=$1
+  rm -f "$folder/display.number"
+  setsid Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp \
+    -noreset 3>"$folder/display.number" </dev/null >"$folder/xvfb.log" 2>&1 &
+  echo $! >"$folder/xvfb.pid"
+  poll 20 "Xvfb to report its display number" test -s "$folder/display.number"
+  export DISPLAY=":$(tr -dc '0-9' <"$folder/display.number")"
+  poll 10 "the display $DISPLAY to answer" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
+  # Wine quirk: a window that appears under the display's pointer gets the pointer's entry as
+  # a real mouse move (not marked injected), which an agent's hook counts as the user's. Xvfb
+  # starts with the pointer in the middle, where the agent centres its windows. So the pointer
+  # waits in the bottom-right corner, which only a full-screen window covers (see send_input
+  # for what keeps it there).
+  xdotool mousemove "${pointer_corner[@]}" || e2e_fail "could not move the pointer of $DISPLAY"
+}
+
+# stop_display FOLDER: ends the Xvfb that start_display started there, if it still runs.
+stop_display() {
+  local folder=$1 pid
+  [ -f "$folder/xvfb.pid" ] || return 0
+  pid=$(cat "$folder/xvfb.pid")
+  if is_our_xvfb "$pid"; then
+    kill "$pid"
+    poll 10 "Xvfb to end" xvfb_gone "$pid"
   fi
-  rm -f "$e2e_work/display" "$e2e_work/display.number" "$e2e_work/xvfb.pid"
+  rm -f "$folder/xvfb.pid" "$folder/display.number"
 }
 
 template_dir() { echo "$e2e_work/template$1"; }
@@ -137,11 +163,8 @@ e2e_begin() {
   e2e_say "test $test_name: begins"
   prefix_template=$(template_dir "$bits")
 
-  [ -s "$e2e_work/display" ] || e2e_fail "no display: the fixture test e2e.setup has not run"
   [ -f "$prefix_template.fingerprint" ] ||
     e2e_fail "no template prefix $prefix_template: e2e.setup has not run"
-  export DISPLAY
-  DISPLAY=$(cat "$e2e_work/display")
 
   case $bits in
     64) agent_build=$IDLEWICK_AGENT64 helpers=$IDLEWICK_HELPERS64 ;;
@@ -155,12 +178,16 @@ e2e_begin() {
   # A previous run of this test may have been killed before it could clean up.
   local prefix
   for prefix in "$test_dir"/prefix*; do end_wine_session "$prefix"; done
+  stop_display "$test_dir"
   rm -rf "$test_dir"
   mkdir -p "$test_dir"
 
   trap e2e_end EXIT
   trap 'exit 130' INT TERM HUP
   user_name=$(id -un)
+  # A display of the test's own: no other test's window can take its focus, cover what it
+  # photographs or move its pointer, so the tests may run side by side.
+  start_display "$test_dir"
   add_prefix "$test_dir/prefix" "${3:-}"
 }
 
@@ -261,28 +288,13 @@ boot_wine_session() {
   session_booted[$WINEPREFIX]=1
 }
 
-# own_display: moves the test onto an Xvfb of its own, where no other test's window can cover
-# what it photographs; its Wine session starts again there. The display ends with the test.
-own_xvfb_pid=''
-own_display() {
-  end_wine_session "$WINEPREFIX"
-  setsid Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp \
-    -noreset 3>"$test_dir/display.number" </dev/null >"$test_dir/xvfb.log" 2>&1 &
-  own_xvfb_pid=$!
-  poll 20 "the test's own Xvfb to report its display number" test -s "$test_dir/display.number"
-  DISPLAY=":$(tr -dc '0-9' <"$test_dir/display.number")"
-  poll 10 "the display $DISPLAY to answer" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
-  # Away from the windows, as on the run's display (see setup.sh).
-  xdotool mousemove "${pointer_corner[@]}" || e2e_fail "could not move the pointer of $DISPLAY"
-  boot_wine_session
-}
-
-# own_display_at DPI: own_display at the display scaling of DPI dots per inch (96 is 100 %),
-# which the session reads when its server starts there.
-own_display_at() {
+# display_scaling_at DPI: the current prefix's session at the display scaling of DPI dots per
+# inch (96 is 100 %), which the session reads when its server starts: so it starts again.
+display_scaling_at() {
   wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f /reg:64 \
     >/dev/null 2>&1 || e2e_fail "could not set LogPixels"
-  own_display
+  end_wine_session "$WINEPREFIX"
+  boot_wine_session
 }
 
 boot_step() {
@@ -319,10 +331,7 @@ e2e_end() {
     kill -KILL "$pid" 2>/dev/null
   done
   warn_of_wine_faults
-  if [ -n "$own_xvfb_pid" ] && is_our_xvfb "$own_xvfb_pid"; then
-    kill "$own_xvfb_pid"
-    poll 10 "the test's own Xvfb to end" xvfb_gone "$own_xvfb_pid"
-  fi
+  stop_display "$test_dir"
   if [ "$status" -eq 0 ]; then
     rm -rf "${e2e_prefixes[@]}"
     e2e_say "test $test_name: passed"
@@ -392,8 +401,7 @@ assert_no_crash() {
 }
 
 # photograph TITLE FILE: the top-level window of that title as the user sees it, frame and all,
-# into $IDLEWICK_E2E_WORK/screenshots/FILE. Use it on a display of the test's own
-# (own_display), where no other test's window can cover it.
+# into $IDLEWICK_E2E_WORK/screenshots/FILE.
 photograph() {
   local shots=$e2e_work/screenshots left top right bottom
   mkdir -p "$shots"
@@ -457,24 +465,22 @@ send_message() { probe send "$@"; }
 # Wine quirks: while a low-level mouse hook runs in the session (the agent's), a move changes
 # only the session's cursor, and GetCursorPos in another program soon reports the display's
 # pointer again: observe moves through a hook, not through the cursor. With no hook, Wine also
-# moves the display's pointer, which every test of the run shares, over other tests' windows:
-# so mouse moves are for tests whose agent runs, and the test fails if the pointer moved.
+# moves the display's pointer out of its corner, where a window that appears under it gets a
+# real mouse move (see start_display): so mouse moves are for tests whose agent runs, and the
+# test fails if the pointer moved.
 send_input() {
   local rc=0
   timeout 60 wine "$input_win" "$@" 2>>"$test_dir/input.err" || rc=$?
   [ "$rc" -eq 0 ] ||
     e2e_fail "SendInput did not play \"$*\" (exit code $rc): $(tail -n 1 "$test_dir/input.err")"
-  if ! pointer_in_corner; then
-    # Back to its corner, so that the tests after this one do not fail for it as well.
-    xdotool mousemove "${pointer_corner[@]}"
+  pointer_in_corner ||
     e2e_fail "SendInput moved the display's pointer: \"$*\" was sent while no low-level mouse hook ran in the session"
-  fi
 }
 
 # start_fullscreen [almost]: starts the full-screen window (label "fullscreen"), one pixel
 # narrower than the monitor with "almost", and waits until it is shown and in the foreground.
 # Wine quirk: the full window appears under the display's pointer (in the bottom-right corner,
-# see setup.sh), and Wine reports that as one real mouse move, not marked injected, to that
+# see start_display), and Wine reports that as one real mouse move, not marked injected, to that
 # corner; the narrower one leaves the corner's pixel free and brings no such move. A test of
 # idle time measures it from after the window is shown.
 start_fullscreen() {
@@ -544,7 +550,7 @@ schtasks_recorded() {
 }
 
 # visible_x_windows TITLE: ids of the mapped X windows titled exactly TITLE that belong to this
-# test's Wine session (other tests may show windows with the same title on the display).
+# test's current Wine session (the other computer of a test shares its display).
 visible_x_windows() {
   local pattern id pid
   pattern="^$(printf '%s' "$1" | sed -e 's/[][\.*^$+?(){}|/]/\\&/g')\$"

@@ -7,7 +7,6 @@
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 e2e_begin 64
-own_display
 
 start_agent_logged agent /LOG
 logged=$(head -n 1 "$session_log")

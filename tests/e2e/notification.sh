@@ -14,7 +14,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "notification_$dpi"
 
-own_display_at "$dpi"
+display_scaling_at "$dpi"
 
 # 96-dpi units times the display factor, halves rounding to even (as the agent scales).
 scale() { awk -v u="$1" -v f="$dpi" 'BEGIN { v = u * f / 96; r = int(v); if (v - r > 0.5 || (v - r == 0.5 && r % 2 == 1)) r++; print r }'; }

@@ -14,7 +14,7 @@ source "$here/lib.sh"
 dpi=$1
 e2e_begin 64 "rest_break_$dpi"
 
-own_display_at "$dpi"
+display_scaling_at "$dpi"
 
 message='You have been working for {WorkingPeriod} minute without a real pause. Stand up, look out of the window & rest your eyes for {RESTBREAKLENGTH} minute ({workingperiod}/{restBreakLength}).'
 shown_message='You have been working for 1 minute without a real pause. Stand up, look out of the window & rest your eyes for 1 minute (1/1).'

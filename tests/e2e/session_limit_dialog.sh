@@ -16,7 +16,7 @@ dpi=$1
 computer=IDLE-PC1
 e2e_begin 64 "session_limit_dialog_$dpi" "$computer"
 
-own_display_at "$dpi"
+display_scaling_at "$dpi"
 share=$test_dir/share
 folder=$share/Sessions
 mkdir -p "$folder"

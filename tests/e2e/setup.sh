@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Fixture set-up for the end-to-end tests (ctest FIXTURES_SETUP): starts the run's Xvfb display
-# and makes sure the template Wine prefixes exist, a 64-bit one and a 32-bit one, from which
-# each test copies its own prefix. A template is kept from run to run while its fingerprint
-# still matches; building one takes about 20 s.
+# Fixture set-up for the end-to-end tests (ctest FIXTURES_SETUP): makes sure the template Wine
+# prefixes exist, a 64-bit one and a 32-bit one, from which each test copies its own prefix. A
+# template is kept from run to run while its fingerprint still matches; building one takes
+# about 15 s. The templates are built on a display of the fixture's own, closed at the end.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 
@@ -12,26 +12,6 @@ for f in "$IDLEWICK_AGENT64" "$IDLEWICK_AGENT32" \
          "${e2e_helpers[@]/#/$IDLEWICK_HELPERS32/}" "$IDLEWICK_HELPERS32/recorder.exe"; do
   [ -f "$f" ] || e2e_fail "missing $f: run tools/build first"
 done
-
-# An earlier run that was interrupted may have left its display running.
-stop_run_xvfb
-
-# Xvfb picks a free display number itself and reports it; it runs in a session of its own so
-# that it outlives this script and no terminal signal meant for ctest reaches it.
-setsid Xvfb -displayfd 3 -screen 0 "${screen_size[0]}x${screen_size[1]}x24" -nolisten tcp -noreset \
-  3>"$e2e_work/display.number" </dev/null >"$e2e_work/xvfb.log" 2>&1 &
-echo $! >"$e2e_work/xvfb.pid"
-poll 20 "Xvfb to report its display number" test -s "$e2e_work/display.number"
-export DISPLAY=":$(tr -dc '0-9' <"$e2e_work/display.number")"
-poll 10 "the display $DISPLAY to answer" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1
-e2e_say "display $DISPLAY (Xvfb pid $(cat "$e2e_work/xvfb.pid"))"
-
-# Wine quirk: a window that appears under the display's one pointer gets the pointer's entry as
-# a real mouse move (not marked injected), which an agent's hook counts as the user's. Xvfb
-# starts with the pointer in the middle, where the agent centres its windows. So the pointer
-# waits in the bottom-right corner, which only a full-screen window covers (see send_input for
-# what keeps it there).
-xdotool mousemove "${pointer_corner[@]}" || e2e_fail "could not move the display's pointer"
 
 build_template() {
   local bits=$1 dir
@@ -68,10 +48,19 @@ for bits in 64 32; do
   if template_current "$bits"; then
     e2e_say "${bits}-bit template is current"
   else
-    build_template "$bits" >"$e2e_work/template$bits.log" 2>&1 &
-    pids+=($!) built+=("$bits")
+    built+=("$bits")
   fi
 done
+if [ "${#built[@]}" -gt 0 ]; then
+  # An earlier set-up that was killed may have left its display running.
+  stop_display "$e2e_work"
+  trap 'stop_display "$e2e_work"' EXIT
+  start_display "$e2e_work"
+  for bits in "${built[@]}"; do
+    build_template "$bits" >"$e2e_work/template$bits.log" 2>&1 &
+    pids+=($!)
+  done
+fi
 failed=0
 for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
 for bits in "${built[@]}"; do cat "$e2e_work/template$bits.log"; done
@@ -79,5 +68,3 @@ for bits in "${built[@]}"; do cat "$e2e_work/template$bits.log"; done
 for bits in 64 32; do
   template_current "$bits" || e2e_fail "the ${bits}-bit template does not match its fingerprint"
 done
-# Test prefixes are made after this; the display file tells the tests the fixture is ready.
-echo "$DISPLAY" >"$e2e_work/display"
