@@ -1,9 +1,9 @@
 # Shared by the end-to-end tests. Each test runs the real Windows programs in a Wine prefix of
 # its own, copied from a template that the fixture (setup.sh) prepared, with its own
 # wineserver, on an Xvfb display of its own (start_display). The harness boots that session
-# before the test starts any program (boot_wine_session). A test of two computers adds a second prefix with a
-# computer name of its own (add_computer). Every wait is a poll with a deadline, and a test
-# ends its Wine sessions even when it fails.
+# before the test starts any program (boot_wine_session). A test of two computers adds a
+# second prefix with a computer name of its own (add_computer). Every wait is a poll with a
+# deadline, and a test ends its Wine sessions and its display even when it fails.
 #
 # The paths come from tests/e2e/CMakeLists.txt through the environment:
 #   IDLEWICK_E2E_WORK                      where the templates and test folders live
