@@ -107,6 +107,7 @@ void OnEndSession(const platform::WindowMessage& m) {
     if (m.wParam == 0) {
         // The end was cancelled: the agent goes on; work already done stays done.
         QuitRequested = 0;
+        ResumeAfterCancelledEnd();
         UnblockShutdown();
         return;
     }

@@ -46,13 +46,17 @@ enum class FileSharing {
     All,  // read, write and delete
 };
 enum class FileCreation { CreateIfMissing, ExistingOnly };
+// What an append does to the file's last-write time: Keep leaves it as it was, so that
+// writing into another session's file does not make that session look alive.
+enum class WriteStamp { Update, Keep };
 
 // Opens the file with the sharing given, writes the bytes at its end and closes it. False when
 // it cannot be opened (another process holds it, it is missing and must not be created) or
 // the write fails.
 bool AppendToFile(std::wstring_view path, std::string_view bytes,
                   FileSharing sharing = FileSharing::None,
-                  FileCreation creation = FileCreation::CreateIfMissing);
+                  FileCreation creation = FileCreation::CreateIfMissing,
+                  WriteStamp stamp = WriteStamp::Update);
 
 // Creates the file empty unless it exists; an existing file keeps its content. True when the
 // file exists afterwards.

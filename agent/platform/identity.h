@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace idlewick::platform {
 
@@ -9,6 +10,8 @@ namespace idlewick::platform {
 std::wstring CurrentUserName();
 // The computer's NetBIOS name; empty when it cannot be determined.
 std::wstring LocalComputerName();
+// Whether two computer names are the same as Windows compares them: letter case ignored.
+bool SameComputerName(std::wstring_view a, std::wstring_view b);
 // Full path of the agent's own program file.
 std::wstring OwnProgramPath();
 // Path of a shell special folder (a CSIDL), as the shell gives it, without creating the

@@ -12,6 +12,7 @@
 #include "resources/resource_ids.h"
 #include "sessions/session_folder_worker.h"
 #include "sessions/session_registry.h"
+#include "sessions/user_event_log.h"
 #include "ui/countdown_window.h"
 #include "ui/display.h"
 #include "ui/picture.h"
@@ -34,11 +35,14 @@ struct CheckOutcome {
 };
 
 void ApplyCheck(const CheckOutcome& outcome, int64_t limit) {
-    for (int i = 0; i < outcome.orders; ++i) {
+    // A check that was under way when the session's end began has nothing left to act on.
+    if (SessionEndBegun()) return;
+    // However many orders came, the session ends once.
+    if (outcome.orders > 0) {
         LogLine(L"Session Limit Action: Logoff");
         LogoffSession(L"Logoff (Idlewick)");
+        return;
     }
-    // A session on its way out has nothing left to choose.
     if (QuitRequested == 0 && outcome.count.sessions > static_cast<uint64_t>(limit)) {
         ShowLimitDialog(outcome.count);
     }
@@ -126,7 +130,7 @@ int64_t LimitCountdownPosition(int64_t elapsedMs) {
 }
 
 void CheckSessions() {
-    if (Settings.SessionDataPath.empty()) return;
+    if (Settings.SessionDataPath.empty() || SessionEndBegun()) return;
     const bool limitActive = Settings.EnableSessionLimit != 0 && Settings.SessionLimit > 0;
     const int64_t limit = Settings.SessionLimit;
     RunInSessionFolder([context = CurrentSessionFolderContext(), limitActive, limit] {

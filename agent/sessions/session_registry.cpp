@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "config/settings.h"
-#include "core/text_case.h"
+#include "core/session_log.h"
 #include "core/utf8.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/identity.h"
+#include "platform/shared_folder.h"
 #include "sessions/session_names.h"
 #include "sessions/signed_record.h"
 #include "sessions/user_event_log.h"
@@ -23,9 +24,33 @@ namespace {
 // The bytes at the start of this session's file whose orders are void: those that were in a
 // stale file when this agent adopted it.
 uint64_t VoidOrderBytes = 0;
+// The folder's file system was found to keep no owners, and the session log says so.
+bool OwnersNotKeptNoted = false;
 
+// Refreshed within the last three checks. A time ahead of now is as far off as one behind: a
+// computer whose clock is a few minutes fast still counts, a file stamped into the future
+// does not stay live for ever.
 bool IsLive(const platform::FolderEntry& entry, int64_t nowMs) {
-    return nowMs - entry.lastWriteUtcMs <= kSessionStaleMs;
+    const int64_t age = nowMs - entry.lastWriteUtcMs;
+    return age <= kSessionStaleMs && age >= -kSessionStaleMs;
+}
+
+// Every user may create files in the folder, so a name proves nothing: only a file that one of
+// the user's own agents made is a session of the user. Where the file system keeps no owners,
+// names are all there is, and the session log says so once.
+bool BelongsToUser(const std::wstring& path) {
+    switch (platform::OwnerOfFile(path)) {
+        case platform::FileOwner::CurrentUser: return true;
+        case platform::FileOwner::Other: return false;
+        case platform::FileOwner::NotKept: break;
+    }
+    if (!OwnersNotKeptNoted) {
+        OwnersNotKeptNoted = true;
+        LogLine(
+            L"The session folder keeps no file owners: session files count by their names "
+            L"alone");
+    }
+    return true;
 }
 
 }  // namespace
@@ -46,14 +71,16 @@ void RegisterSession(const SessionFolderContext& context) {
     const std::wstring_view prefix = context.limitEnabled ? kLimitPrefix : std::wstring_view();
     std::wstring pattern(prefix);
     pattern += context.user + L".*." + context.computer;
-    const std::wstring computer = AsciiLower(context.computer);
     std::optional<platform::FolderEntry> found;
     for (const platform::FolderEntry& entry : platform::ListFolder(context.folder, pattern)
                                                   .value_or(std::vector<platform::FolderEntry>{})) {
         if (entry.folder) continue;
         const std::optional<SessionName> name =
             ParseSessionFileName(entry.name, prefix, context.user);
-        if (name && AsciiLower(name->computer) == computer) found = entry;  // the last one listed
+        if (name && platform::SameComputerName(name->computer, context.computer) &&
+            BelongsToUser(PathInFolder(context, entry.name))) {
+            found = entry;  // the last one listed
+        }
     }
 
     const int64_t nowMs = platform::UtcNowMs();
@@ -88,14 +115,14 @@ void ListSessions(const SessionFolderContext& context) {
         if (entry.folder || !IsLive(entry, nowMs)) continue;
         std::optional<SessionName> name =
             ParseSessionFileName(entry.name, kLimitPrefix, context.user);
-        if (!name) continue;
+        if (!name || !BelongsToUser(PathInFolder(context, entry.name))) continue;
         SessionList.push_back({name->startSeconds, std::move(name->computer), entry.name});
     }
     std::stable_sort(
         SessionList.begin(), SessionList.end(),
         [](const SessionEntry& a, const SessionEntry& b) { return a.start < b.start; });
     for (size_t i = 0; i < SessionList.size(); ++i) {
-        if (SessionList[i].computer != context.computer) {
+        if (!platform::SameComputerName(SessionList[i].computer, context.computer)) {
             OldestOtherSession = i;
             break;
         }
@@ -134,12 +161,13 @@ int ReadLogoffOrders() {
 bool SendOrder(const SessionFolderContext& context, std::wstring_view file,
                std::wstring_view payload) {
     const std::wstring record = SignRecord(payload);
-    if (record.empty()) return false;
+    const std::wstring path = PathInFolder(context, file);
+    if (record.empty() || !BelongsToUser(path)) return false;
     // Only to a session that still has its file: a new file would count as a live session and
-    // log off the user's next, unrelated logon there.
-    return platform::AppendToFile(PathInFolder(context, file), Utf8FromWide(record) + "\r\n",
-                                  platform::FileSharing::None,
-                                  platform::FileCreation::ExistingOnly);
+    // log off the user's next, unrelated logon there. The file keeps its time, so that only
+    // its own agent's checks keep it live: a crashed computer's file still ages out.
+    return platform::AppendToFile(path, Utf8FromWide(record) + "\r\n", platform::FileSharing::None,
+                                  platform::FileCreation::ExistingOnly, platform::WriteStamp::Keep);
 }
 
 void ResetSessionRegistry() {
@@ -147,6 +175,7 @@ void ResetSessionRegistry() {
     SessionList.clear();
     OldestOtherSession.reset();
     VoidOrderBytes = 0;
+    OwnersNotKeptNoted = false;
 }
 
 }  // namespace idlewick

@@ -7,6 +7,7 @@
 #include "core/worker_threads.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/shared_folder.h"
 #include "sessions/session_folder_worker.h"
 #include "sessions/session_limit.h"
 #include "sessions/shared_append.h"
@@ -14,6 +15,14 @@
 namespace idlewick {
 
 namespace {
+
+// Main thread: set when the end of the session begins. Until the logoff tasks and the cleanup
+// let the session go, the tick goes on; a check then would make a new session file after the
+// old one was deleted, and that ghost would count as a live session for half an hour.
+bool EndBegun = false;
+
+// Worker: the session log has said that this user may not rotate UserEvents.log.
+bool RotationDeniedNoted = false;
 
 // Worker: set once this session's end is recorded. Deleting the session file keeps the line
 // single as well, but a file that could not be deleted must not cost the line, so the agent
@@ -32,17 +41,15 @@ void AppendEventLine(const SessionFolderContext& context, std::wstring_view even
     line += L"\r\n";
     if (AppendWithBackOff(PathInFolder(context, L"UserEvents.log"), Utf8FromWide(line), sharing))
         return;
-    // An unreachable folder is silent, as everywhere; a line lost in a folder that is there is
-    // worth a note.
-    if (platform::PathExists(context.folder)) {
-        LogLine(L"UserEvents.log could not be written; event not recorded: " +
-                std::wstring(eventText));
-    }
+    // The shared log is the administrator's record of who was logged on where: a line missing
+    // from it needs an explanation, whether the log stayed busy or the folder was away.
+    LogLine(L"UserEvents.log could not be written; event not recorded: " + std::wstring(eventText));
 }
 
 }  // namespace
 
 void RecordUserEvent(std::wstring_view eventText) {
+    EndBegun = true;
     if (Settings.SessionDataPath.empty()) return;
     HideLimitDialog();
     RaiseBusy(UserEventLogBusy);
@@ -52,12 +59,19 @@ void RecordUserEvent(std::wstring_view eventText) {
     });
 }
 
+bool SessionEndBegun() { return EndBegun; }
+
+void ResumeAfterCancelledEnd() { EndBegun = false; }
+
 void RecordLogin(const SessionFolderContext& context) {
-    const std::wstring current = PathInFolder(context, L"UserEvents.log");
-    if (platform::FileSize(current).value_or(0) > kUserEventRotationBytes) {
-        const std::wstring previous = PathInFolder(context, L"UserEvents~.log");
-        platform::RemoveFile(previous);
-        platform::RenameFile(current, previous);
+    const platform::RotateResult rotation = platform::RotateLargeFile(
+        PathInFolder(context, L"UserEvents.log"), PathInFolder(context, L"UserEvents~.log"),
+        kUserEventRotationBytes);
+    // Where users may not rename the log (so that nobody can erase what others wrote), the
+    // administrator rotates it; the agent appends to it as it is.
+    if (rotation == platform::RotateResult::Denied && !RotationDeniedNoted) {
+        RotationDeniedNoted = true;
+        LogLine(L"UserEvents.log not rotated: this user may not rename or replace it");
     }
     SessionEndRecorded = false;  // a new session file: its end is still to come
     AppendEventLine(context, L"Login", platform::FileSharing::All);
@@ -72,6 +86,10 @@ void RecordSessionEnd(const SessionFolderContext& context, std::wstring_view eve
     AppendEventLine(context, eventText, platform::FileSharing::Read);
 }
 
-void ResetUserEventLog() { SessionEndRecorded = false; }
+void ResetUserEventLog() {
+    EndBegun = false;
+    RotationDeniedNoted = false;
+    SessionEndRecorded = false;
+}
 
 }  // namespace idlewick

@@ -13,7 +13,13 @@ constexpr uint64_t kUserEventRotationBytes = 2097152;
 
 // Main thread: records the end of this session (the session file is deleted and the event
 // line appended, on the session-folder worker). UserEventLogBusy stays up until it is done.
+// From then on the session's end has begun: no session check registers the session again.
 void RecordUserEvent(std::wstring_view eventText);
+// Main thread: whether this session's end has begun, so that it must not be registered again.
+bool SessionEndBegun();
+// Main thread: the system cancelled the end; the session goes on, and the next check
+// registers it anew.
+void ResumeAfterCancelledEnd();
 
 // Worker: the "Login" line, after rotating a log grown past kUserEventRotationBytes.
 void RecordLogin(const SessionFolderContext& context);

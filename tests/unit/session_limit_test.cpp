@@ -7,11 +7,13 @@
 #include <thread>
 
 #include "core/agent_lifecycle.h"
+#include "core/session_events.h"
 #include "core/utf8.h"
 #include "platform/event_window.h"
 #include "resources/resource_ids.h"
 #include "session_folder_fixture.h"
 #include "sessions/signed_record.h"
+#include "sessions/user_event_log.h"
 #include "ui/countdown_window.h"
 
 namespace idlewick {
@@ -139,6 +141,8 @@ TEST_F(SessionLimit, ContinueOrdersNobodyWhenTheOtherSessionsAreOnThisComputer) 
     PutSession(L"jdoe.20261212070000.PC2");  // not in the limit
     // Two sessions of this user on this terminal server share one file; a second, odd one:
     PutSession(L"_jdoe.20261212070000.DESK-042");
+    // and one whose computer name has other letter case, as Windows treats the same name:
+    PutSession(L"_jdoe.20261212071500.desk-042");
     Check();
     ASSERT_TRUE(DialogShown());
     ChooseContinue();
@@ -159,10 +163,12 @@ TEST_F(SessionLimit, AnOrderToASessionWhoseFileIsGoneIsDropped) {
     EXPECT_FALSE(sim::ReadFile(Path(L"_jdoe.20261212060000.PC2")).has_value());
 }
 
+// However many orders wait, the session ends once.
 TEST_F(SessionLimit, AnOrderInTheOwnFileLogsTheUserOffOnce) {
-    PutSession(kOwnName, Order() + Order());
+    PutSession(kOwnName, Order() + Order() + Order());
     Check();
-    EXPECT_EQ(Count(LoggedTexts(), "Session Limit Action: Logoff"), 2u);
+    EXPECT_EQ(Count(LoggedTexts(), "Session Limit Action: Logoff"), 1u);
+    EXPECT_EQ(sim::CallsNamed("RequestExitWindows").size(), 1u);
     EXPECT_EQ(QuitRequested, 1);
     EXPECT_EQ(EventLines(), Lines{"2026-12-12 08:30:00\tLogoff (Idlewick)\tDESK-042\tjdoe"});
     EXPECT_FALSE(sim::ReadFile(Path(kOwnName)).has_value()) << "the logoff removes the file";
@@ -287,6 +293,107 @@ TEST_F(SessionLimit, AnEndOfSessionHidesTheDialog) {
 
 // A new dialog scales each element on its own; a resized one keeps its distances from the
 // edges. At 100 % both give the same.
+// Any user may create files in the folder. A file named as this user's session that another
+// account made, or one stamped far into the future, is no session: it is not counted, not
+// adopted, and never ordered.
+TEST_F(SessionLimit, OnlyTheUsersOwnLiveFilesAreSessions) {
+    struct Case {
+        const char* what;
+        const wchar_t* owner;
+        int64_t ageMs;  // negative: stamped ahead of now
+        bool counts;
+    };
+    const Case cases[] = {
+        {"made by the user", L"jdoe", 0, true},
+        {"forged by another user", L"mallory", 0, false},
+        {"a clock some minutes fast", L"jdoe", -5 * 60'000, true},
+        {"stamped into the future", L"jdoe", -kStale, false},
+        {"not refreshed for three checks", L"jdoe", kStale, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        PutSession(L"_jdoe.20261212060000.PC2", "", c.ageMs);
+        sim::SetFileOwner(Path(L"_jdoe.20261212060000.PC2"), c.owner);
+        Check();
+        EXPECT_EQ(DialogShown(), c.counts);
+        if (DialogShown()) ChooseContinue();
+        Settle();
+        EXPECT_EQ(sim::ReadFile(Path(L"_jdoe.20261212060000.PC2"))->empty(), !c.counts)
+            << "an order only to a counted session";
+    }
+}
+
+// A forged file of this computer, holding an order, is not adopted: the user's own session
+// gets a file of its own and nobody is logged off.
+TEST_F(SessionLimit, AForgedFileOfThisComputerIsNotAdopted) {
+    PutSession(L"_jdoe.20261212060000.DESK-042", Order());
+    sim::SetFileOwner(Path(L"_jdoe.20261212060000.DESK-042"), L"mallory");
+    Check();
+    EXPECT_EQ(OwnSessionFile, Path(kOwnName));
+    EXPECT_EQ(QuitRequested, 0);
+    EXPECT_FALSE(DialogShown());
+}
+
+// Where the file system keeps no owners, names are all there is: the files count, and the
+// session log says once why.
+TEST_F(SessionLimit, WithoutOwnersFilesCountByNameAndTheLogSaysSoOnce) {
+    sim::KeepNoFileOwners();
+    PutSession(L"_jdoe.20261212060000.PC2");
+    Check();
+    EXPECT_TRUE(DialogShown());
+    sim::AdvanceMs(11 * 60'000);
+    PutSession(L"_jdoe.20261212060000.PC2");
+    Check();
+    EXPECT_EQ(LoggedTexts(), Lines{"The session folder keeps no file owners: session files count "
+                                   "by their names alone"});
+}
+
+// Only a session's own agent keeps its file live: an order leaves the file's time as it was,
+// so the file of a computer that crashed still ages out however often Continue is pressed.
+TEST_F(SessionLimit, AnOrderLeavesTheTargetsTimeAsItWas) {
+    const std::wstring target = Path(L"_jdoe.20261212060000.PC2");
+    PutSession(L"_jdoe.20261212060000.PC2", "", 20 * 60'000);
+    const int64_t stamped = *sim::FileLastWrite(target);
+    Check();
+    ChooseContinue();
+    Settle();
+    EXPECT_EQ(LinesOf(*sim::ReadFile(target)).size(), 1u);
+    EXPECT_EQ(sim::FileLastWrite(target), stamped);
+    sim::AdvanceMs(14 * 60'000);
+    Check();
+    EXPECT_FALSE(DialogShown()) << "the crashed session's file is stale now";
+}
+
+// Once the session's end has begun, a check neither registers the session again nor acts on
+// orders, even one that was under way when the end began.
+TEST_F(SessionLimit, NoCheckActsOnceTheEndHasBegun) {
+    PutSession(kOwnName, Order());
+    CheckSessions();  // its reply is still to come
+    RecordUserEvent(L"Logoff (User)");
+    Settle();
+    EXPECT_TRUE(LoggedTexts().empty()) << "the order came too late to matter";
+    EXPECT_TRUE(sim::CallsNamed("RequestExitWindows").empty());
+
+    sim::AdvanceMs(11 * 60'000);
+    Check();
+    EXPECT_EQ(FolderNames(), Names{L"UserEvents.log"}) << "no new session file";
+    EXPECT_EQ(EventLines(), Lines{"2026-12-12 08:30:00\tLogoff (User)\tDESK-042\tjdoe"});
+}
+
+// An end that the system cancelled leaves the session running: the next check registers it
+// again, with a new Login line.
+TEST_F(SessionLimit, AfterACancelledEndTheNextCheckRegistersAgain) {
+    Check();
+    RecordUserEvent(L"Logoff (User)");
+    Settle();
+    HandleEventWindowMessage({message::EndSession, 0, 0});  // wParam 0: cancelled
+    sim::AdvanceMs(11 * 60'000);
+    Check();
+    EXPECT_EQ(FolderNames(), (Names{L"UserEvents.log", L"_jdoe.20261212084100.DESK-042"}));
+    EXPECT_EQ(EventLines().back(), "2026-12-12 08:41:00\tLogin\tDESK-042\tjdoe");
+}
+
 TEST(LimitDialogLayout, ScalesEveryElementAndFollowsTheWindowsSize) {
     const LimitDialogLayout at96 = {{0, 3, 404, 177},   {15, 15, 48, 48},    {72, 6, 315, 126},
                                     {15, 135, 372, 24}, {184, 188, 100, 25}, {292, 188, 100, 25}};

@@ -1,7 +1,9 @@
 // The session files in the shared folder and UserEvents.log.
 #include "sessions/session_registry.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <set>
 
 #include "core/utf8.h"
 #include "platform/clock.h"
@@ -58,7 +60,9 @@ TEST_F(SessionRegistry, EachCheckRefreshesTheOwnFileAndKeepsItsNameAndContent) {
     EXPECT_EQ(sim::FileLastWrite(own), platform::UtcNowMs());
 }
 
-TEST_F(SessionRegistry, AnUnreachableFolderLeavesNoFileAndNoNote) {
+// An administrator who misses a line in UserEvents.log finds in the user's session log why:
+// the folder was away at the check.
+TEST_F(SessionRegistry, AnUnreachableFolderLeavesNoFileButNotesTheLostLine) {
     Settings.SessionDataPath = L"\\\\gone\\share";
     Settings.EnableSessionLimit = 1;
     Settings.SessionLimit = 1;
@@ -67,7 +71,8 @@ TEST_F(SessionRegistry, AnUnreachableFolderLeavesNoFileAndNoNote) {
     RecordUserEvent(L"Logoff (User)");
     Settle();
     EXPECT_EQ(UserEventLogBusy, 0);
-    EXPECT_TRUE(LoggedTexts().empty());
+    EXPECT_EQ(LoggedTexts(),
+              Lines{"UserEvents.log could not be written; event not recorded: Login"});
 }
 
 TEST_F(SessionRegistry, NothingHappensWithoutASessionFolder) {
@@ -162,15 +167,66 @@ TEST_F(SessionRegistry, AFileGoneAlreadyMeansTheEndWasRecordedElsewhere) {
     EXPECT_EQ(EventLines().size(), 1u);
 }
 
+// Writers that collided once must not collide again in step: each pause is drawn at random
+// from a spread that grows from 10 ms to 100 ms, above a floor of 5 ms.
 TEST_F(SessionRegistry, ABusyLogIsWaitedForWithRandomPauses) {
     Check();
-    sim::HoldFileOpen(Path(L"UserEvents.log"), 6);
+    constexpr int kRefusals = 12;
+    sim::HoldFileOpen(Path(L"UserEvents.log"), kRefusals);
     const size_t sleepsBefore = sim::CallsNamed("SleepMs").size();
     RecordUserEvent(L"Logoff (User)");
     Settle();
     EXPECT_EQ(EventLines().size(), 2u);
-    EXPECT_EQ(sim::CallsNamed("SleepMs").size() - sleepsBefore, 6u);
     EXPECT_TRUE(LoggedTexts().empty());
+    const std::vector<std::string> sleeps = CallDetails("SleepMs");
+    ASSERT_EQ(sleeps.size() - sleepsBefore, static_cast<size_t>(kRefusals));
+    std::set<int> distinct;
+    int spread = 10;
+    for (size_t i = sleepsBefore; i < sleeps.size(); ++i) {
+        const int pause = std::stoi(sleeps[i]);
+        EXPECT_GE(pause, 5) << "pause " << i - sleepsBefore;
+        EXPECT_LT(pause, 5 + spread) << "pause " << i - sleepsBefore;
+        distinct.insert(pause);
+        spread = std::min(spread * 2, 100);
+    }
+    // Twelve equal draws from these spreads would be a broken random source.
+    EXPECT_GT(distinct.size(), 1u);
+}
+
+// The log is rotated while nobody else has it open, never under a writer: a log held open at
+// the login is left for a later login, and the line still lands.
+TEST_F(SessionRegistry, ALogHeldOpenIsNotRotatedUnderItsWriter) {
+    const std::string big(kUserEventRotationBytes + 1, 'x');
+    sim::WriteFile(Path(L"UserEvents~.log"), "older generation\r\n");
+    sim::WriteFile(Path(L"UserEvents.log"), big);
+    sim::HoldFileOpen(Path(L"UserEvents.log"), 1);
+    Check();
+    EXPECT_EQ(sim::ReadFile(Path(L"UserEvents~.log")), "older generation\r\n");
+    EXPECT_EQ(sim::ReadFile(Path(L"UserEvents.log"))->size(), big.size() + LoginLineBytes());
+}
+
+// Where users may not rename the log (the administrator rotates it), the agent appends to it
+// as it is and says once why it does not rotate.
+TEST_F(SessionRegistry, ALogThisUserMayNotRotateGrowsAndTheLogSaysSoOnce) {
+    const std::string big(kUserEventRotationBytes + 1, 'x');
+    sim::WriteFile(Path(L"UserEvents.log"), big);
+    sim::FailCall("RotateLargeFile");
+    Check();
+    std::filesystem::remove(sim::HostPath(OwnSessionFile));  // the next check logs in again
+    Check();
+    EXPECT_EQ(sim::ReadFile(Path(L"UserEvents.log"))->size(), big.size() + 2 * LoginLineBytes());
+    EXPECT_FALSE(sim::ReadFile(Path(L"UserEvents~.log")).has_value());
+    EXPECT_EQ(LoggedTexts(),
+              Lines{"UserEvents.log not rotated: this user may not rename or replace it"});
+}
+
+// Windows compares computer names without letter case, beyond ASCII too.
+TEST_F(SessionRegistry, TheOwnComputersFileIsFoundInAnyLetterCase) {
+    sim::SetComputerName(L"PC-\u00c4RZTE");
+    PutSession(L"jdoe.20261212070000.pc-\u00e4rzte");
+    Check();
+    EXPECT_EQ(OwnSessionFile, Path(L"jdoe.20261212070000.pc-\u00e4rzte"));
+    EXPECT_FALSE(sim::ReadFile(Path(L"UserEvents.log")).has_value()) << "adopted: no Login line";
 }
 
 TEST_F(SessionRegistry, ALineGivenUpAfterAboutTwoSecondsIsNotedInTheSessionLog) {

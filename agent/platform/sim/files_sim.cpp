@@ -19,8 +19,6 @@ fs::path Reach(std::wstring_view path) {
     return host;
 }
 
-wchar_t FoldCase(wchar_t c) { return c >= L'A' && c <= L'Z' ? c - L'A' + L'a' : c; }
-
 // "*" any run, "?" any one character, letters compared without case.
 bool MatchesWildcard(std::wstring_view name, std::wstring_view pattern) {
     size_t n = 0, p = 0, starP = std::wstring_view::npos, starN = 0;
@@ -29,7 +27,7 @@ bool MatchesWildcard(std::wstring_view name, std::wstring_view pattern) {
             starP = p++;
             starN = n;
         } else if (p < pattern.size() &&
-                   (pattern[p] == L'?' || FoldCase(pattern[p]) == FoldCase(name[n]))) {
+                   (pattern[p] == L'?' || sim::UpperCase(pattern[p]) == sim::UpperCase(name[n]))) {
             ++p;
             ++n;
         } else if (starP != std::wstring_view::npos) {
@@ -188,12 +186,13 @@ bool NameMatchesPattern(std::wstring_view name, std::wstring_view pattern) {
 // The simulated desktop refuses any second opener, whatever the sharing: the tests of sharing
 // between writers run under Wine.
 bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing,
-                  FileCreation creation) {
+                  FileCreation creation, WriteStamp stamp) {
     const fs::path host = Reach(path);
     if (!ClaimForWriting(path, host)) return false;
     bool written = false;
     std::error_code error;
     const bool exists = fs::is_regular_file(host, error);
+    const std::optional<int64_t> before = sim::StampOf(host);
     if (exists || (creation == FileCreation::CreateIfMissing && !fs::exists(host, error))) {
         std::ofstream out(host, std::ios::binary | std::ios::app);
         if (out) {
@@ -206,7 +205,9 @@ bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing,
             written = static_cast<bool>(out);
         }
     }
-    if (written) sim::StampFile(host, UtcNowMs());
+    if (written) {
+        sim::StampFile(host, stamp == WriteStamp::Keep && before ? *before : UtcNowMs());
+    }
     sim::State& s = sim::TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.openFiles.erase(host);

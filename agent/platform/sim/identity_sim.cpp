@@ -9,6 +9,14 @@ std::wstring CurrentUserName() {
 
 std::wstring LocalComputerName() { return sim::TheState().computerName; }
 
+bool SameComputerName(std::wstring_view a, std::wstring_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (sim::UpperCase(a[i]) != sim::UpperCase(b[i])) return false;
+    }
+    return true;
+}
+
 std::wstring OwnProgramPath() { return sim::TheState().programPath; }
 
 std::wstring SpecialFolder(int csidl) {

@@ -41,6 +41,7 @@ void At(int64_t ms, std::function<void()> action);
 
 // --- identity, folders and files
 void SetUserName(std::wstring name);
+void SetComputerName(std::wstring name);
 void SetProgramPath(std::wstring path);
 // An empty path means the shell cannot determine the folder.
 void SetSpecialFolder(int csidl, std::wstring path);
@@ -55,6 +56,10 @@ void HoldFileOpen(std::wstring_view windowsPath, int refusals = -1);
 void ReleaseHeldFile(std::wstring_view windowsPath);
 // Writes a whole file by its Windows path, creating its folders.
 void WriteFile(std::wstring_view windowsPath, std::string_view bytes);
+// The account that owns a file; by default the user owns every file. Renames carry it along.
+void SetFileOwner(std::wstring_view windowsPath, std::wstring owner);
+// From now on the file system keeps no owners, as FAT or some network storage.
+void KeepNoFileOwners();
 // Gives a file or folder the read-only attribute, which Windows' deletes respect.
 void SetReadOnly(std::wstring_view windowsPath);
 // A symbolic link (standing for any reparse point: a junction behaves the same) at the first

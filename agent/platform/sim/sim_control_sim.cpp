@@ -183,6 +183,8 @@ void Reset() {
     s.workersInParallel = false;
     s.runningWorkers = 0;
     s.failing.clear();
+    s.fileOwners.clear();
+    s.ownersKept = true;
     s.registry.clear();
     s.openKeys.clear();
     s.openKeyNames.clear();
@@ -270,12 +272,26 @@ void SetSpecialFolder(int csidl, std::wstring path) {
     TheState().specialFolders[csidl] = std::move(path);
 }
 void SetTempFolder(std::wstring path) { TheState().tempFolder = std::move(path); }
+void SetComputerName(std::wstring name) { TheState().computerName = std::move(name); }
 void SetSystemFolder(std::wstring path) { TheState().systemFolder = std::move(path); }
 
 void HoldFileOpen(std::wstring_view windowsPath, int refusals) {
     State& s = TheState();
     std::lock_guard<std::mutex> guard(s.lock);
     s.heldFiles[HostPath(windowsPath)] = refusals;
+}
+
+void SetFileOwner(std::wstring_view windowsPath, std::wstring owner) {
+    State& s = TheState();
+    const std::filesystem::path host = HostPath(windowsPath);
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.fileOwners[host] = std::move(owner);
+}
+
+void KeepNoFileOwners() {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.ownersKept = false;
 }
 
 void SetReadOnly(std::wstring_view windowsPath) {

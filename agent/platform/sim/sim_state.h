@@ -69,12 +69,16 @@ struct State {
     std::wstring windowsFolder;
     // Held by "another process": the number of opens it still refuses, -1 for all.
     std::map<std::filesystem::path, int> heldFiles;
-    std::set<std::filesystem::path> readOnly;  // files and folders with the read-only attribute
+    std::set<std::filesystem::path> readOnly;   // files and folders with the read-only attribute
     std::set<std::filesystem::path> openFiles;  // being written by the agent right now
     std::set<std::filesystem::path> stalledFolders;  // file calls under these wait
     int stalledCalls = 0;
     std::condition_variable stallChanged;
     std::set<std::string> failing;
+    // Owners of files other than the user (whose files are all the others); none at all on
+    // a file system that keeps no owners.
+    std::map<std::filesystem::path, std::wstring> fileOwners;
+    bool ownersKept = true;
 
     std::map<std::wstring, RegistryKeyState> registry;  // by normalised full key path
     std::map<platform::RegistryKeyHandle, std::wstring> openKeys;
@@ -148,6 +152,12 @@ std::optional<int64_t> StampOf(const std::filesystem::path& host);
 // Ends every stall and waits for the worker threads that run in parallel.
 void EndStallAndJoinWorkers();
 std::string Narrow(std::wstring_view text);
+// A letter in capitals, as Windows folds the letter case of file and computer names; ASCII and
+// Latin-1 are as far as the tests go.
+inline wchar_t UpperCase(wchar_t c) {
+    if ((c >= L'a' && c <= L'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) return c - 0x20;
+    return c;
+}
 // The agent's message window of the class, or null.
 SimMessageWindow* FindMessageWindow(std::wstring_view windowClass);
 // Sizes the window's client area and calls its resized event when the size changed.

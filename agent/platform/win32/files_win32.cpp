@@ -139,14 +139,24 @@ DWORD ShareMode(FileSharing sharing) {
 constexpr DWORD kTurnLockOffsetHigh = 0x7FFFFFFF;
 
 bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing sharing,
-                  FileCreation creation) {
+                  FileCreation creation, WriteStamp stamp) {
     const DWORD disposition = creation == FileCreation::ExistingOnly ? OPEN_EXISTING : OPEN_ALWAYS;
+    const bool keepStamp = stamp == WriteStamp::Keep;
     // Append access: every write lands at the end of the file as it is then. Read access only
     // because a lock needs it.
-    win32::UniqueFile file(
-        CreateFileW(std::wstring(path).c_str(), FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE,
-                    ShareMode(sharing), nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
+    win32::UniqueFile file(CreateFileW(
+        std::wstring(path).c_str(),
+        FILE_APPEND_DATA | FILE_READ_DATA | SYNCHRONIZE | (keepStamp ? FILE_WRITE_ATTRIBUTES : 0),
+        ShareMode(sharing), nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file) return false;
+    // All bits set tells Windows not to update the time through this handle. Wine ignores
+    // that, so the time read before is also put back after the write.
+    FILETIME kept = {};
+    if (keepStamp) {
+        if (!GetFileTime(file.get(), nullptr, nullptr, &kept)) return false;
+        const FILETIME untouched = {0xFFFFFFFF, 0xFFFFFFFF};
+        SetFileTime(file.get(), nullptr, nullptr, &untouched);
+    }
     OVERLAPPED turn = {};
     turn.OffsetHigh = kTurnLockOffsetHigh;
     const bool takesTurns = sharing == FileSharing::All;
@@ -159,6 +169,7 @@ bool AppendToFile(std::wstring_view path, std::string_view bytes, FileSharing sh
         WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
         written == bytes.size();
     if (takesTurns) UnlockFileEx(file.get(), 0, 1, 0, &turn);
+    if (keepStamp) SetFileTime(file.get(), nullptr, nullptr, &kept);
     return ok;
 }
 
