@@ -2,10 +2,13 @@
 // 8:00: usereventload FOLDER WRITER LINES MODE
 //
 // Every even line is a "Login" line, opened with full sharing; every odd one an end-of-session
-// line, opened shared for reading only, as the agent writes them. MODE "backoff" writes each
-// line as the agent does (retries with random pauses for about two seconds, writers that share
-// the file taking turns); MODE "once" as the agent used to: a plain append with the same
-// sharing, one attempt for a login line and three, 9 to 19 ms apart, for an end line.
+// line, opened shared for reading only, as the agent writes them. Before its first line the
+// writer rotates a log grown past the agent's limit, as an agent does at a login. MODE
+// "backoff" writes each line and rotates as the agent does (retries with random pauses for
+// about two seconds, writers that share the file taking turns; the size read and the rename
+// made through one unshared handle); MODE "once" as the agent used to: a plain append with the
+// same sharing, one attempt for a login line and three, 9 to 19 ms apart, for an end line, and
+// a rotation that reads the size, deletes the older generation and renames the log by name.
 //
 // The writer first creates FOLDER\ready-WRITER, then waits for FOLDER\go, so that all writers
 // start together. It prints the number of lines it gave up and exits 0.
@@ -18,7 +21,9 @@
 #include "core/random_numbers.h"
 #include "core/utf8.h"
 #include "platform/files.h"
+#include "platform/shared_folder.h"
 #include "sessions/shared_append.h"
+#include "sessions/user_event_log.h"
 
 namespace {
 
@@ -46,6 +51,15 @@ bool AppendOnceOrThrice(const std::wstring& path, const std::string& line, bool 
     return false;
 }
 
+void RotateAsBefore(const std::wstring& log, const std::wstring& previous) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExW(log.c_str(), GetFileExInfoStandard, &data)) return;
+    const uint64_t size = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    if (size <= idlewick::kUserEventRotationBytes) return;
+    DeleteFileW(previous.c_str());
+    MoveFileW(log.c_str(), previous.c_str());
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -63,6 +77,12 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring go = folder + L"\\go";
     while (GetFileAttributesW(go.c_str()) == INVALID_FILE_ATTRIBUTES) Sleep(1);
 
+    const std::wstring previous = folder + L"\\UserEvents~.log";
+    if (backOff) {
+        idlewick::platform::RotateLargeFile(log, previous, idlewick::kUserEventRotationBytes);
+    } else {
+        RotateAsBefore(log, previous);
+    }
     int givenUp = 0;
     for (int i = 0; i < lines; ++i) {
         const bool login = i % 2 == 0;
