@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A session folder that cannot be reached costs the session nothing: with the session limit on,
-# the agent keeps running through its ticks, creates no file or folder anywhere, and writes no
-# line about sessions to Session.log.
+# the agent keeps running through its ticks and creates no file or folder anywhere. Its one
+# line in Session.log says that the Login line was lost, so that an administrator who misses
+# it in UserEvents.log finds out why.
 #   session_folder_unreachable.sh drive|unc
 # "drive": a folder that does not exist on drive S:, which is mapped to a folder of the test;
 # "unc": a share on a server that does not exist.
@@ -27,7 +28,11 @@ poll 30 "five ticks of the agent" idle_at_least 5
 assert_running agent
 assert_no_crash agent
 
-[ -z "$(agent_lines)" ] || e2e_fail "the agent wrote to Session.log: $(agent_lines)"
+# The writer tries for about two seconds before it gives the line up.
+lost_login='UserEvents.log could not be written; event not recorded: Login'
+poll 30 "the note about the lost Login line" has_agent_line "$lost_login"
+[ "$(agent_lines)" = "$lost_login" ] ||
+  e2e_fail "the agent's lines in Session.log are not the one about the lost Login line: $(agent_lines)"
 [ -z "$(ls -A "$share")" ] || e2e_fail "the agent created on S:: $(ls -A "$share")"
 [ ! -e "$WINEPREFIX/dosdevices/unc" ] || e2e_fail "the agent created a UNC link folder"
 made=$(find "$WINEPREFIX" -name UserEvents.log -o -regextype posix-extended \
