@@ -43,6 +43,7 @@ void ApplyCheck(const CheckOutcome& outcome, int64_t limit) {
         LogoffSession(L"Logoff (Idlewick)");
         return;
     }
+    // A session on its way out has nothing left to choose.
     if (QuitRequested == 0 && outcome.count.sessions > static_cast<uint64_t>(limit)) {
         ShowLimitDialog(outcome.count);
     }
