@@ -77,10 +77,12 @@ void RegisterSession(const SessionFolderContext& context) {
         if (entry.folder) continue;
         const std::optional<SessionName> name =
             ParseSessionFileName(entry.name, prefix, context.user);
-        if (name && platform::SameComputerName(name->computer, context.computer) &&
-            BelongsToUser(PathInFolder(context, entry.name))) {
-            found = entry;  // the last one listed
-        }
+        if (!name || !platform::SameComputerName(name->computer, context.computer)) continue;
+        // The file this agent made or adopted at an earlier check stays its own even where
+        // its owner cannot be read: a new file and a new "Login" line at every check would be
+        // worse than a session the limit does not count.
+        const std::wstring path = PathInFolder(context, entry.name);
+        if (path == OwnSessionFile || BelongsToUser(path)) found = entry;  // the last one listed
     }
 
     const int64_t nowMs = platform::UtcNowMs();

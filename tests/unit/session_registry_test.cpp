@@ -49,6 +49,18 @@ TEST_F(SessionRegistry, AdoptsOnlyThisUsersFileOfThisComputer) {
     EXPECT_FALSE(sim::ReadFile(Path(L"UserEvents.log")).has_value()) << "no Login line";
 }
 
+// The agent's own file stays its own at later checks even where its owner cannot be read:
+// no second file, no second Login line.
+TEST_F(SessionRegistry, TheFileMadeAtAnEarlierCheckStaysTheAgentsOwn) {
+    Check();
+    const std::wstring own = OwnSessionFile;
+    sim::SetFileOwner(own, L"unreadable");
+    sim::AdvanceMs(11 * 60'000);
+    Check();
+    EXPECT_EQ(OwnSessionFile, own);
+    EXPECT_EQ(EventLines().size(), 1u);
+}
+
 TEST_F(SessionRegistry, EachCheckRefreshesTheOwnFileAndKeepsItsNameAndContent) {
     const std::wstring own = Path(L"jdoe.20261212070000.DESK-042");
     PutSession(L"jdoe.20261212070000.DESK-042", "kept\r\n", kStale);
