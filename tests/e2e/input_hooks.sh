@@ -13,20 +13,42 @@ configure() {
   printf '[IdleActions]\r\nIncludeInjectedInput=%s\r\n' "$1" >"$agent_dir/Idlewick2.ini"
 }
 
-# still_idle EVENT...: the events do not reset the idle time.
+# While no input counts, the status line only grows; a reading below the one taken before the
+# input means that the input started the idle clock again. That holds however long a reading
+# takes on a busy machine, so the tests judge by it rather than by a deadline.
+
+# still_idle EVENT...: the events do not reset the idle time: every reading after them is at
+# least the one before, until the idle time has grown by two seconds.
 still_idle() {
-  poll 20 "an idle time of 3 s" idle_at_least 3
+  poll 20 "an idle time of 6 s" idle_at_least 6
   local before
   before=$(idle_status)
   send_input "$@"
-  poll 10 "the idle time to pass $((before + 1)) s after \"$*\"" idle_at_least $((before + 2))
+  poll 10 "the idle time to pass $((before + 1)) s after \"$*\"" grown_without_reset "$before" "$*"
+}
+
+grown_without_reset() {
+  local now
+  now=$(idle_status) && [ -n "$now" ] || return 1
+  [ "$now" -ge "$1" ] || e2e_fail "\"$2\" reset the idle time: $now s after $1 s"
+  [ "$now" -ge $(($1 + 2)) ]
 }
 
 # counts EVENT...: the events reset the idle time.
 counts() {
-  poll 20 "an idle time of 3 s" idle_at_least 3
+  poll 20 "an idle time of 6 s" idle_at_least 6
+  local before
+  before=$(idle_status)
   send_input "$@"
-  poll 5 "\"$*\" to reset the idle time" idle_at_most 1
+  poll 10 "\"$*\" to reset the idle time (below $before s)" idle_at_most $((before - 1))
+}
+
+# Wine quirk: the first click of a session moves the foreground to the desktop window, and Wine
+# reports the display's pointer entering it as one real move (not injected) to the corner,
+# where the agent has not seen the pointer yet, so it counts. One click before the readings
+# takes that move out of them.
+first_click() {
+  send_input button:left:down button:left:up
 }
 
 # --- injected input not included ----------------------------------------------------------
@@ -34,6 +56,7 @@ configure 0
 start_agent_logged agent /log
 poll 30 "the Log window" probe window Log
 [ "$(summary_value "$session_log" IncludeInjectedInput)" = 0 ] || e2e_fail "the INI was not read"
+first_click
 
 still_idle key:0x41:down key:0x41:up button:left:down button:left:up wheel:120 moveby:40:30
 counts extra:0xFF515780 moveby:-20:10      # touch: counts though injected
@@ -49,6 +72,7 @@ configure 1
 rm "$session_log"  # the second start is checked like the first
 start_agent_logged agent /log
 poll 30 "the Log window" probe window Log
+first_click
 
 still_idle key:0x41:down key:0xA0:down key:0xA0:up key:0xA1:up key:0xA2:up key:0xA4:up
 still_idle button:left:down button:right:down button:middle:down button:x1:up hwheel:120
