@@ -16,9 +16,10 @@ poll 30 "the Log window" probe window Log
 expected=$(printf '%s\t%s\t%s\n' client 603 504
   printf '%s\t%s\t%s\t%s\t%s\n' IdlewickLogPanel 0 4 603 436 Edit 22 9 558 414 Static 24 454 558 38)
 assert_geometry Log "the Log window's layout at 144 dpi" "$expected"
-# Its start line shown, as the user would see the window.
+# Its start line shown, as the user would see the window. grep reads to the end: with -q it
+# would leave at the match, and a probe still writing would fail the pipeline.
 poll 30 "the start line in the Log window's text box" \
-  eval 'probe children Log | grep -qF "// Idlewick started //"'
+  eval 'probe children Log | grep -F "// Idlewick started //"'
 photograph Log log-window-144.png
 assert_running agent
 assert_no_crash agent

@@ -26,7 +26,7 @@ edit_has_line() {
 poll 30 "the start line in the Log window's text box" edit_has_line
 # After the first tick the status line shows the idle time, as the user would see the window.
 poll 30 "the Log window's status line" \
-  eval 'probe children Log | awk -F"\t" "tolower(\$1) == \"static\" && \$2 != \"\"" | grep -q .'
+  eval 'probe children Log | awk -F"\t" "tolower(\$1) == \"static\" && \$2 != \"\"" | grep .'
 photograph Log log-window-96.png
 e2e_say "children of the Log window:"
 printf '%s\n' "$children"
