@@ -15,7 +15,9 @@ int wmain(int argc, wchar_t** argv) {
     LARGE_INTEGER frequency, start, end;
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
-    idlewick::RemoveFolder(argv[1]);
+    if (const auto folder = idlewick::platform::OpenTreeItem(argv[1])) {
+        idlewick::RemoveFolder(*folder);
+    }
     QueryPerformanceCounter(&end);
     std::printf("%lld\n", (end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart);
     return GetFileAttributesW(argv[1]) == INVALID_FILE_ATTRIBUTES ? 0 : 1;

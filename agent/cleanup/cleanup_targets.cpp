@@ -1,5 +1,8 @@
 #include "cleanup_targets.h"
 
+#include <algorithm>
+
+#include "config/registry.h"
 #include "config/user_folders.h"
 #include "core/text_case.h"
 #include "platform/identity.h"
@@ -8,6 +11,8 @@ namespace idlewick {
 
 namespace {
 
+constexpr int kCsidlPersonal = 5;  // the documents folder
+constexpr int kCsidlDesktopDirectory = 16;
 constexpr int kCsidlInternetCache = 32;
 constexpr int kCsidlCommonAppData = 35;
 constexpr int kCsidlProfile = 40;
@@ -91,6 +96,25 @@ bool Covers(std::wstring_view target, std::wstring_view folder) {
                                 folder[target.size()] == L'\\');
 }
 
+// The folder above, as spelled; empty above a drive root or a share.
+std::wstring_view Parent(std::wstring_view path) {
+    while (!path.empty() && path.back() == L'\\') path.remove_suffix(1);
+    if (IsRoot(AsciiLower(path))) return {};
+    const size_t slash = path.rfind(L'\\');
+    if (slash == std::wstring_view::npos) return {};
+    // A drive root keeps its backslash: "C:" alone is the drive's current folder.
+    return path.substr(0, slash == 2 && path[1] == L':' ? 3 : slash);
+}
+
+// The user's home folder: the home share, or the home drive and path; empty when not set.
+std::wstring HomeFolder() {
+    for (const wchar_t* variables : {L"%HOMESHARE%", L"%HOMEDRIVE%%HOMEPATH%"}) {
+        const std::wstring home = ExpandEnvironmentText(variables);
+        if (home.find(L'%') == std::wstring::npos) return home;
+    }
+    return {};
+}
+
 const std::wstring& BaseFolder(CleanupBase base, const CleanupBases& bases) {
     static const std::wstring none;
     switch (base) {
@@ -112,18 +136,25 @@ CleanupBases LookUpCleanupBases() {
             SpecialFolderPath(kCsidlLocalAppData), SpecialFolderPath(kCsidlAppData)};
 }
 
-std::vector<std::wstring> ProtectedFolders(const CleanupBases& bases) {
-    std::vector<std::wstring> folders;
-    for (std::wstring folder :
+ProtectedFolders LookUpProtectedFolders(const CleanupBases& bases) {
+    ProtectedFolders folders;
+    for (const std::wstring& folder :
          {platform::WindowsFolder(), SpecialFolderPath(kCsidlProfile),
-          SpecialFolderPath(kCsidlCommonAppData), bases.localData, bases.roamingData}) {
-        if (!folder.empty()) folders.push_back(Comparable(folder));
+          SpecialFolderPath(kCsidlCommonAppData), bases.localData, bases.roamingData,
+          SpecialFolderPath(kCsidlPersonal), SpecialFolderPath(kCsidlDesktopDirectory),
+          HomeFolder()}) {
+        if (!IsFullPath(folder)) continue;
+        folders.paths.push_back(Comparable(folder));
+        for (std::wstring_view step = folder; !step.empty(); step = Parent(step)) {
+            const std::optional<platform::FileIdentity> identity = platform::IdentityOfPath(step);
+            if (identity) folders.identities.push_back(*identity);
+        }
     }
     return folders;
 }
 
 std::wstring CleanupTarget(const CleanupRow& row, const CleanupBases& bases,
-                           std::span<const std::wstring> protectedFolders) {
+                           const ProtectedFolders& protectedFolders) {
     const std::wstring& base = BaseFolder(row.base, bases);
     if (base.empty() || !IsFullPath(base) || HasDotStep(base)) return {};
     std::wstring target = base;
@@ -131,10 +162,15 @@ std::wstring CleanupTarget(const CleanupRow& row, const CleanupBases& bases,
     target += row.path;
     const std::wstring comparable = Comparable(target);
     if (IsRoot(comparable)) return {};
-    for (const std::wstring& folder : protectedFolders) {
+    for (const std::wstring& folder : protectedFolders.paths) {
         if (Covers(comparable, folder)) return {};
     }
     return target;
+}
+
+bool IsProtected(const platform::FileIdentity& target, const ProtectedFolders& protectedFolders) {
+    const auto& identities = protectedFolders.identities;
+    return std::find(identities.begin(), identities.end(), target) != identities.end();
 }
 
 }  // namespace idlewick

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/file_tree.h"
+
 namespace idlewick {
 
 enum class CleanupBase { None, Temp, InternetCache, LocalData, RoamingData };
@@ -42,12 +44,23 @@ struct CleanupBases {
 CleanupBases LookUpCleanupBases();
 
 // The folders whose loss would take the user's or the system's data with it: the Windows
-// folder, the profile and the application-data folders.
-std::vector<std::wstring> ProtectedFolders(const CleanupBases& bases);
+// folder, the profile, ProgramData, the application-data folders, the documents and desktop
+// folders and the home folder (a home share included).
+struct ProtectedFolders {
+    std::vector<std::wstring> paths;  // compared form: lower case, no trailing backslash
+    // Each folder and every folder above it, as the file system identifies them: a target with
+    // one of these identities is a protected folder or contains one, however it was spelled
+    // ("\\?\", a UNC path to the same disk, a substituted drive).
+    std::vector<platform::FileIdentity> identities;
+};
+ProtectedFolders LookUpProtectedFolders(const CleanupBases& bases);
 
 // The full path of a folder or file row; empty when its base is unknown, or when the path is
 // not a full path, is a drive root, or is one of the protected folders or lies above one.
 std::wstring CleanupTarget(const CleanupRow& row, const CleanupBases& bases,
-                           std::span<const std::wstring> protectedFolders);
+                           const ProtectedFolders& protectedFolders);
+
+// Whether the opened target is a protected folder or contains one.
+bool IsProtected(const platform::FileIdentity& target, const ProtectedFolders& protectedFolders);
 
 }  // namespace idlewick

@@ -1,5 +1,7 @@
 #include "folder_deletion.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "core/text_case.h"
@@ -9,82 +11,98 @@ namespace idlewick {
 
 namespace {
 
-using platform::FolderEntry;
+using platform::TreeEntry;
+using platform::TreeItem;
 
-std::wstring PathIn(std::wstring_view folder, std::wstring_view name) {
-    std::wstring path(folder);
-    if (!path.empty() && path.back() != L'\\') path += L'\\';
-    path += name;
-    return path;
+bool IsPlainFolder(const platform::TreeItemInfo& info) { return info.folder && !info.link; }
+
+// The listed subfolder opened for walking, when the handle holds a folder itself and the very
+// entry that was listed. A name swapped between the listing and the open is left alone: on
+// Windows the handle then holds the link itself; a system whose open follows a link all the
+// same (Wine) hands back the target, whose number is not the listed one.
+std::optional<TreeItem> OpenListedFolder(const TreeItem& parent, const TreeEntry& entry) {
+    std::optional<TreeItem> folder = platform::OpenTreeEntry(parent, entry.name);
+    if (!folder || !IsPlainFolder(folder->info())) return std::nullopt;
+    if (entry.fileId != 0 && folder->info().identity.file != entry.fileId) return std::nullopt;
+    return folder;
 }
 
-// A link goes as the link: RemoveDirectoryW takes a folder link without touching its target,
-// DeleteFileW a file link. Its attributes are left alone, as changing them may reach the
-// target.
-void DeleteLink(const std::wstring& path, const FolderEntry& entry) {
-    if (entry.folder) {
-        platform::RemoveEmptyFolder(path);
-    } else {
-        platform::RemoveFile(path);
+// A file goes, and a link of either kind as the link, when the handle holds one.
+void DeleteListedEntry(const TreeItem& parent, const TreeEntry& entry) {
+    if (!entry.link) {
+        platform::DeleteTreeFile(parent, entry);
+        return;
     }
+    const std::optional<TreeItem> link = platform::OpenTreeEntry(parent, entry.name);
+    if (link && link->info().link) platform::DeleteTreeItem(*link);
 }
 
-// The listing already tells which files are read-only, so only those cost a second call.
-void DeleteListedFile(const std::wstring& path, const FolderEntry& entry) {
-    if (entry.link) return DeleteLink(path, entry);
-    if (entry.readOnly) platform::ClearAttributes(path);
-    platform::RemoveFile(path);
-}
+// What a walk does in one opened folder; it returns the listed subfolders to walk into.
+using VisitFolder = std::function<std::vector<TreeEntry>(const TreeItem& folder)>;
+// What it does with a walked subfolder once everything below it is done.
+using LeaveFolder = std::function<void(const TreeItem& folder)>;
 
-void RemoveEmptied(const std::wstring& path, bool readOnly) {
-    if (readOnly) platform::ClearAttributes(path);
-    platform::RemoveEmptyFolder(path);
-}
-
-// Everything inside the folder, each subfolder removed after its content. The walk keeps its
-// own stack: a cache tree may be deeper than the thread's stack would allow for recursion.
-void DeleteContents(std::wstring_view folder) {
+// Walks the folders below the base depth first. Each subfolder is opened relative to its
+// parent, which is still open, only when its turn comes, so no more handles are open than the
+// depth and a folder's siblings ask for. The walk keeps its own stack: a cache tree may be
+// deeper than the thread's stack would allow for recursion.
+void Walk(const TreeItem& base, const VisitFolder& visit, const LeaveFolder& leave) {
+    constexpr size_t kBase = SIZE_MAX;
     struct Pending {
-        std::wstring path;
-        bool readOnly = false;
-        bool listed = false;
+        size_t parent;  // index on the stack of the folder it was listed in, or kBase
+        TreeEntry entry;
+        std::optional<TreeItem> folder;  // open once its turn has come
     };
-    std::vector<Pending> stack{{std::wstring(folder)}};
+    std::vector<Pending> stack;
+    auto push = [&stack](size_t parent, std::vector<TreeEntry> subfolders) {
+        for (TreeEntry& entry : subfolders) stack.push_back({parent, std::move(entry), {}});
+    };
+    push(kBase, visit(base));
     while (!stack.empty()) {
-        if (stack.back().listed) {
-            // The folder at the bottom is the one being emptied, which stays.
-            if (stack.size() > 1) RemoveEmptied(stack.back().path, stack.back().readOnly);
+        const size_t index = stack.size() - 1;
+        Pending& top = stack.back();
+        if (top.folder) {  // everything below it is done
+            leave(*top.folder);
             stack.pop_back();
             continue;
         }
-        stack.back().listed = true;
-        const std::wstring current = stack.back().path;  // the stack may grow and move below
-        const auto entries = platform::ListFolder(current, L"*");
-        if (!entries) continue;
-        for (const FolderEntry& entry : *entries) {
-            const std::wstring path = PathIn(current, entry.name);
-            if (entry.folder && !entry.link) {
-                stack.push_back({path, entry.readOnly});
-            } else {
-                DeleteListedFile(path, entry);
-            }
+        const TreeItem& parent = top.parent == kBase ? base : *stack[top.parent].folder;
+        top.folder = OpenListedFolder(parent, top.entry);
+        if (!top.folder) {
+            stack.pop_back();
+            continue;
         }
+        push(index, visit(*top.folder));  // may move the stack: `top` is not used after
     }
 }
 
-void RemoveTree(const std::wstring& path, const FolderEntry& entry) {
-    if (entry.link) return DeleteLink(path, entry);
-    DeleteContents(path);
-    RemoveEmptied(path, entry.readOnly);
+std::vector<TreeEntry> Entries(const TreeItem& folder) {
+    return platform::ListTreeFolder(folder).value_or(std::vector<TreeEntry>{});
 }
 
-// The target of a row, when it is a folder the cleanup may enter: not a link, whose target
-// lies elsewhere.
-std::optional<FolderEntry> EnterableFolder(std::wstring_view path) {
-    std::optional<FolderEntry> entry = platform::LookUpPath(path);
-    if (!entry || !entry->folder || entry->link) return std::nullopt;
-    return entry;
+// Deletes the folder's files and links; returns its subfolders.
+std::vector<TreeEntry> DeleteFilesIn(const TreeItem& folder) {
+    std::vector<TreeEntry> subfolders;
+    for (TreeEntry& entry : Entries(folder)) {
+        if (entry.folder && !entry.link) {
+            subfolders.push_back(std::move(entry));
+        } else {
+            DeleteListedEntry(folder, entry);
+        }
+    }
+    return subfolders;
 }
+
+void DeleteContents(const TreeItem& folder) {
+    Walk(folder, DeleteFilesIn, [](const TreeItem& emptied) { platform::DeleteTreeItem(emptied); });
+}
+
+void RemoveTree(const TreeItem& folder) {
+    DeleteContents(folder);
+    platform::DeleteTreeItem(folder);
+}
+
+void StayAfterWalk(const TreeItem&) {}
 
 bool IsOnList(std::wstring_view name, const std::vector<std::wstring>& lowerNames) {
     const std::wstring lower = AsciiLower(name);
@@ -96,58 +114,58 @@ bool IsOnList(std::wstring_view name, const std::vector<std::wstring>& lowerName
 
 }  // namespace
 
-void EmptyFolder(std::wstring_view folder) {
-    if (EnterableFolder(folder)) DeleteContents(folder);
+void EmptyFolder(const TreeItem& folder) {
+    if (IsPlainFolder(folder.info())) DeleteContents(folder);
 }
 
-void RemoveFolder(std::wstring_view folder) {
-    const std::optional<FolderEntry> entry = platform::LookUpPath(folder);
-    if (entry && entry->folder) RemoveTree(std::wstring(folder), *entry);
-}
-
-void RemoveMatchingFiles(std::wstring_view folder, std::wstring_view pattern) {
-    if (!EnterableFolder(folder)) return;
-    std::vector<std::wstring> folders{std::wstring(folder)};
-    while (!folders.empty()) {
-        const std::wstring current = std::move(folders.back());
-        folders.pop_back();
-        for (const FolderEntry& entry :
-             platform::ListFolder(current, L"*").value_or(std::vector<FolderEntry>{})) {
-            const std::wstring path = PathIn(current, entry.name);
-            if (entry.folder) {
-                if (!entry.link) folders.push_back(path);
-            } else if (platform::NameMatchesPattern(entry.name, pattern)) {
-                DeleteListedFile(path, entry);
-            }
-        }
+void RemoveFolder(const TreeItem& folder) {
+    if (!folder.info().folder) return;
+    if (folder.info().link) {
+        platform::DeleteTreeItem(folder);
+    } else {
+        RemoveTree(folder);
     }
 }
 
-void PruneFolders(std::wstring_view base, std::wstring_view names) {
-    if (!EnterableFolder(base)) return;
+void RemoveMatchingFiles(const TreeItem& folder, std::wstring_view pattern) {
+    if (!IsPlainFolder(folder.info())) return;
+    const auto visit = [pattern](const TreeItem& current) {
+        std::vector<TreeEntry> subfolders;
+        for (TreeEntry& entry : Entries(current)) {
+            if (entry.folder) {
+                if (!entry.link) subfolders.push_back(std::move(entry));
+            } else if (platform::NameMatchesPattern(entry.name, pattern)) {
+                DeleteListedEntry(current, entry);
+            }
+        }
+        return subfolders;
+    };
+    Walk(folder, visit, StayAfterWalk);
+}
+
+void PruneFolders(const TreeItem& base, std::wstring_view names) {
+    if (!IsPlainFolder(base.info())) return;
     std::vector<std::wstring> lowerNames;
     for (const std::wstring& name : PruneNames(names)) lowerNames.push_back(AsciiLower(name));
-    std::vector<std::wstring> folders{std::wstring(base)};
-    while (!folders.empty()) {
-        const std::wstring current = std::move(folders.back());
-        folders.pop_back();
-        for (const FolderEntry& entry :
-             platform::ListFolder(current, L"*").value_or(std::vector<FolderEntry>{})) {
+    const auto visit = [&lowerNames](const TreeItem& current) {
+        std::vector<TreeEntry> subfolders;
+        for (TreeEntry& entry : Entries(current)) {
             if (!entry.folder) continue;
-            const std::wstring path = PathIn(current, entry.name);
-            if (IsOnList(entry.name, lowerNames)) {
-                RemoveTree(path, entry);
-            } else if (!entry.link) {
-                folders.push_back(path);
+            if (!IsOnList(entry.name, lowerNames)) {
+                if (!entry.link) subfolders.push_back(std::move(entry));
+            } else if (entry.link) {
+                DeleteListedEntry(current, entry);
+            } else if (const std::optional<TreeItem> listed = OpenListedFolder(current, entry)) {
+                RemoveTree(*listed);
             }
         }
-    }
+        return subfolders;
+    };
+    Walk(base, visit, StayAfterWalk);
 }
 
-void DeleteOneFile(std::wstring_view path) {
-    const std::optional<FolderEntry> entry = platform::LookUpPath(path);
-    if (!entry || entry->folder) return;
-    DeleteListedFile(std::wstring(path), *entry);
+void DeleteOneFile(const TreeItem& file) {
+    if (!file.info().folder) platform::DeleteTreeItem(file);
 }
 
 std::vector<std::wstring> PruneNames(std::wstring_view list) {

@@ -1,27 +1,34 @@
-// Deleting inside the folders that the cleanup owns, and never beyond them: a link met on the
-// way (a symbolic link, a junction, any reparse point) is deleted as the link itself or left
-// alone, and never entered. Everything is best effort: what cannot be deleted stays, silently.
+// Deleting inside the folders that the cleanup owns, and never beyond them. Every step acts on
+// what it checked: a folder is walked only through a handle that holds the folder itself (not a
+// link, and the very entry its parent listed), and everything in it is opened and deleted
+// relative to that handle, so a name swapped for a link on the way is never followed. A link met
+// on the way (a symbolic link, a junction, any reparse point) is deleted as the link itself or
+// left alone. Everything is best effort: what cannot be deleted stays, silently.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/file_tree.h"
+
 namespace idlewick {
 
-// Deletes everything inside the folder at any depth and keeps the folder.
-void EmptyFolder(std::wstring_view folder);
-// Deletes everything inside the folder, then the folder itself.
-void RemoveFolder(std::wstring_view folder);
+// Each takes the target opened by platform::OpenTreeItem, a final link not followed.
+
+// Deletes everything inside the folder at any depth and keeps the folder; a link stays.
+void EmptyFolder(const platform::TreeItem& folder);
+// Deletes everything inside the folder, then the folder itself; a link goes as the link.
+void RemoveFolder(const platform::TreeItem& folder);
 // Deletes the files whose names match the wildcard pattern, in the folder and all its
 // subfolders; no folder goes.
-void RemoveMatchingFiles(std::wstring_view folder, std::wstring_view pattern);
+void RemoveMatchingFiles(const platform::TreeItem& folder, std::wstring_view pattern);
 // Walks the subfolders of the base at any depth and removes each one whose name is on the
 // list (whole names, letter case ignored) instead of walking into it. Files and the base itself
 // stay.
-void PruneFolders(std::wstring_view base, std::wstring_view names);
-// Deletes one file; a folder of that name stays.
-void DeleteOneFile(std::wstring_view path);
+void PruneFolders(const platform::TreeItem& base, std::wstring_view names);
+// Deletes one file (or a file link itself); a folder stays.
+void DeleteOneFile(const platform::TreeItem& file);
 
 // The names of a ":"-separated list, empty fields included (they match no folder).
 std::vector<std::wstring> PruneNames(std::wstring_view list);

@@ -7,14 +7,17 @@
 #include "core/session_log.h"
 #include "core/utf8.h"
 #include "platform/clock.h"
+#include "platform/file_tree.h"
 #include "platform/files.h"
 
 namespace idlewick {
 
 namespace {
 
+// A folder or file row acts on its target opened once, a final link not followed, and only
+// after the opened target is known not to be a protected folder or to contain one.
 void CleanRow(const CleanupRow& row, const CleanupBases& bases,
-              std::span<const std::wstring> protectedFolders) {
+              const ProtectedFolders& protectedFolders) {
     switch (row.action) {
         case CleanupAction::EmptyRecycleBins: platform::EmptyRecycleBins(); return;
         case CleanupAction::DisableTemplateDownload:
@@ -24,12 +27,14 @@ void CleanRow(const CleanupRow& row, const CleanupBases& bases,
     }
     const std::wstring target = CleanupTarget(row, bases, protectedFolders);
     if (target.empty()) return;
+    const std::optional<platform::TreeItem> item = platform::OpenTreeItem(target);
+    if (!item || IsProtected(item->info().identity, protectedFolders)) return;
     switch (row.action) {
-        case CleanupAction::Empty: EmptyFolder(target); break;
-        case CleanupAction::Remove: RemoveFolder(target); break;
-        case CleanupAction::RemoveMatching: RemoveMatchingFiles(target, row.argument); break;
-        case CleanupAction::Prune: PruneFolders(target, row.argument); break;
-        case CleanupAction::DeleteFile: DeleteOneFile(target); break;
+        case CleanupAction::Empty: EmptyFolder(*item); break;
+        case CleanupAction::Remove: RemoveFolder(*item); break;
+        case CleanupAction::RemoveMatching: RemoveMatchingFiles(*item, row.argument); break;
+        case CleanupAction::Prune: PruneFolders(*item, row.argument); break;
+        case CleanupAction::DeleteFile: DeleteOneFile(*item); break;
         default: break;
     }
 }
@@ -39,7 +44,7 @@ void CleanRow(const CleanupRow& row, const CleanupBases& bases,
 void CleanProfile(int) {
     LogLine(L"Cleanup");
     const CleanupBases bases = LookUpCleanupBases();
-    const std::vector<std::wstring> protectedFolders = ProtectedFolders(bases);
+    const ProtectedFolders protectedFolders = LookUpProtectedFolders(bases);
     for (const CleanupRow& row : CleanupRows()) CleanRow(row, bases, protectedFolders);
     if (!bases.localData.empty()) {
         platform::WriteWholeFile(bases.localData + std::wstring(kCleanupMarker),

@@ -22,11 +22,6 @@ enum class RemoveResult {
 };
 RemoveResult RemoveFile(std::wstring_view path);
 bool RenameFile(std::wstring_view from, std::wstring_view to);
-// Resets the attributes of a file or folder to normal, so that it can be deleted.
-bool ClearAttributes(std::wstring_view path);
-// Removes an empty folder, or a directory link itself (its target is not touched). False when
-// the folder is not empty, is held, or cannot be removed.
-bool RemoveEmptyFolder(std::wstring_view path);
 // Creates the file or replaces its content.
 bool WriteWholeFile(std::wstring_view path, std::string_view bytes);
 // Empties the recycle bins of all drives without asking, without progress and without sound;
@@ -69,19 +64,12 @@ struct FolderEntry {
     std::wstring name;  // without the folder
     bool folder = false;
     int64_t lastWriteUtcMs = 0;
-    // A symbolic link, junction or other reparse point: the entry itself, never what it points
-    // at, is what the agent may delete.
-    bool link = false;
-    bool readOnly = false;
 };
 // The entries of the folder whose names match the wildcard pattern ("*" and "?", letter case
 // ignored, as the system matches them), in the order the system lists them; nothing when the
 // folder cannot be listed.
 std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
                                                    std::wstring_view pattern);
-// The path itself as a listing of its folder shows it (a link is not followed); nothing when
-// it does not exist or cannot be asked.
-std::optional<FolderEntry> LookUpPath(std::wstring_view path);
 
 // The end of a file, read while nobody else may have it open: its size and its last bytes, at
 // most maxBytes. Nothing when it is missing, a folder or held by another process.

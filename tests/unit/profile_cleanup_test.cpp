@@ -1,5 +1,6 @@
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 #include "actions/logoff_tasks.h"
@@ -45,55 +46,87 @@ protected:
 
 // --- the targets
 
-TEST(CleanupTargets, EveryRowReachesItsPathFromItsBase) {
-    const CleanupBases bases{L"T:\\Temp\\", L"I:\\Cache", L"L:\\Local", L"R:\\Roaming"};
-    struct Expected {
-        CleanupAction action;
-        std::wstring target;  // for registry rows, the key
-        std::wstring argument;
+// Paths as a user's profile holds them where each row of the table acts, and their neighbours:
+// a row with a wrong base, path, action or list of names loses a neighbour or keeps a target. A
+// path ending in "\" is a folder with a file in it.
+TEST_F(ProfileCleanup, EveryTargetGoesAndItsNeighboursStay) {
+    const std::wstring inetCache = kLocal / L"Microsoft\\Windows\\INetCache";
+    const std::wstring edgeApp = kLocal / L"Packages\\Microsoft.MicrosoftEdge_8wekyb3d8bbwe\\AC";
+    const std::wstring edge = kLocal / L"Microsoft\\Edge\\User Data\\Default";
+    const std::wstring chrome = L"Google\\Chrome\\User Data";
+    const std::wstring opera = L"Opera Software\\Opera Stable";
+    const std::wstring firefox = L"Mozilla\\Firefox\\Profiles\\abc.default";
+    const std::wstring virtualized =
+        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
+    const std::vector<std::wstring> gone = {
+        kTemp / L"setup.log",
+        kTemp / L"sub\\deep\\x.tmp",
+        inetCache / L"IE\\ABCD1234\\page[1].htm",
+        edgeApp / L"Temp\\f",
+        edgeApp / L"MicrosoftEdge\\Cache\\f",
+        edgeApp / L"MicrosoftEdge\\AppCache\\f",
+        edge / L"Cache\\f",
+        edge / L"Service Worker\\CacheStorage\\f",
+        edge / L"GPUCache\\f",
+        edge / L"ShaderCache\\f",
+        kLocal / chrome / L"Default\\Cache\\f",
+        kLocal / chrome / L"Default\\Media Cache\\f",
+        kLocal / chrome / L"Profile 1\\GPUCache\\f",
+        kRoaming / chrome / L"Default\\GPUCache\\f",
+        kLocal / chrome / L"Default\\ChromeDWriteFontCache",
+        kRoaming / chrome / L"Default\\ChromeDWriteFontCache",
+        kLocal / opera / L"Cache\\f",
+        kRoaming / opera / L"System Cache\\f",
+        kRoaming / opera / L"Media Cache\\f",
+        kLocal / L"Steam\\htmlcache\\Cache\\data_1",
+        kRoaming / L"Adobe\\Flash Player\\AssetCache\\ABC\\asset.swz",
+        kRoaming / L"Adobe\\AIR\\Updater\\Background\\",
+        kLocal / firefox / L"cache2\\entries\\f",
+        kLocal / firefox / L"Cache\\f",
+        kRoaming / L"Microsoft\\Templates\\LiveContent\\f",
+        kRoaming / L"Microsoft\\Document Building Blocks\\",
+        kLocal / L"Microsoft\\Terminal Server Client\\Cache\\",
+        kRoaming / L"Microsoft\\HTML Help\\",
+        kLocal / L"Microsoft\\Windows\\Explorer\\thumbcache_32.db",
+        virtualized / L"index.db",
+        virtualized / L"C\\Users\\deep.DB",
     };
-    using enum CleanupAction;
-    const std::wstring office = L"HKEY_CURRENT_USER\\Software\\Microsoft\\Office\\";
-    const std::vector<Expected> expected = {
-        {EmptyRecycleBins, L"", L""},
-        {Empty, L"T:\\Temp", L""},
-        {Empty, L"I:\\Cache", L""},
-        {Prune, L"L:\\Local\\Packages\\Microsoft.MicrosoftEdge_8wekyb3d8bbwe",
-         L"Cache:AppCache:Temp"},
-        {Prune, L"L:\\Local\\Microsoft\\Edge\\User Data\\Default",
-         L"Cache:CacheStorage:GPUCache:ShaderCache"},
-        {Prune, L"L:\\Local\\Google\\Chrome\\User Data", L"Cache:Media Cache:GPUCache"},
-        {Prune, L"R:\\Roaming\\Google\\Chrome\\User Data", L"Cache:Media Cache:GPUCache"},
-        {DeleteFile, L"L:\\Local\\Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache", L""},
-        {DeleteFile, L"R:\\Roaming\\Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache",
-         L""},
-        {Prune, L"L:\\Local\\Opera Software\\Opera Stable", L"Cache:Media Cache:System Cache"},
-        {Prune, L"R:\\Roaming\\Opera Software\\Opera Stable", L"Cache:Media Cache:System Cache"},
-        {Empty, L"L:\\Local\\Steam\\htmlcache\\Cache", L""},
-        {Empty, L"R:\\Roaming\\Adobe\\Flash Player\\AssetCache", L""},
-        {Remove, L"R:\\Roaming\\Adobe\\AIR\\Updater\\Background", L""},
-        {Prune, L"L:\\Local\\Mozilla\\Firefox\\Profiles", L"Cache:cache2"},
-        {DisableTemplateDownload, office + L"14.0\\Common\\Internet", L""},
-        {DisableTemplateDownload, office + L"15.0\\Common\\Internet", L""},
-        {DisableTemplateDownload, office + L"16.0\\Common\\Internet", L""},
-        {Prune, L"R:\\Roaming\\Microsoft", L"LiveContent"},
-        {Remove, L"R:\\Roaming\\Microsoft\\Document Building Blocks", L""},
-        {Remove, L"L:\\Local\\Microsoft\\Terminal Server Client\\Cache", L""},
-        {Remove, L"R:\\Roaming\\Microsoft\\HTML Help", L""},
-        {Empty, L"L:\\Local\\Microsoft\\Windows\\Explorer", L""},
-        {RemoveMatching, L"L:\\Local\\Microsoft\\Windows\\Temporary Internet Files\\Virtualized",
-         L"*.db"},
+    const std::vector<std::wstring> kept = {
+        kTemp,
+        inetCache,
+        edgeApp / L"MicrosoftEdge\\User\\Default\\f",
+        edge / L"Code Cache\\js\\f",
+        edge / L"Cookies",
+        kLocal / chrome / L"Default\\Code Cache\\js\\f",
+        kLocal / chrome / L"Default\\Bookmarks",
+        kRoaming / chrome / L"Default\\Preferences",
+        kLocal / opera / L"Cookies",
+        kRoaming / opera / L"Bookmarks",
+        kLocal / L"Steam\\htmlcache\\Cache",
+        kLocal / L"Steam\\htmlcache\\Cookies",
+        kRoaming / L"Steam\\htmlcache\\Cache\\data_1",
+        kRoaming / L"Adobe\\Flash Player\\AssetCache",
+        kLocal / L"Adobe\\Flash Player\\AssetCache\\ABC\\asset.swz",
+        kRoaming / L"Adobe\\AIR\\Updater\\settings.xml",
+        kLocal / firefox / L"places.sqlite",
+        kRoaming / firefox / L"cache2\\f",
+        kRoaming / L"Microsoft\\Templates\\Normal.dotm",
+        kLocal / L"Microsoft\\LiveContent\\f",
+        kLocal / L"Microsoft\\Document Building Blocks\\f",
+        kLocal / L"Microsoft\\Terminal Server Client\\Default.rdp",
+        kRoaming / L"Microsoft\\Terminal Server Client\\Cache\\f",
+        kLocal / L"Microsoft\\HTML Help\\f",
+        kLocal / L"Microsoft\\Windows\\Explorer",
+        kRoaming / L"Microsoft\\Windows\\Explorer\\thumbcache_32.db",
+        virtualized / L"C\\Users\\notes.dbx",
     };
-    const auto rows = CleanupRows();
-    ASSERT_EQ(rows.size(), expected.size());
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const bool registry = rows[i].action == DisableTemplateDownload;
-        const std::wstring target =
-            registry ? std::wstring(rows[i].path) : CleanupTarget(rows[i], bases, {});
-        EXPECT_EQ(rows[i].action, expected[i].action) << "row " << i + 1;
-        EXPECT_EQ(target, expected[i].target) << "row " << i + 1;
-        EXPECT_EQ(rows[i].argument, expected[i].argument) << "row " << i + 1;
+    for (const std::wstring& path : gone) Put(path.ends_with(L'\\') ? path + L"f" : path);
+    for (const std::wstring& path : kept) {
+        if (!Exists(path)) Put(path);
     }
+    CleanProfile(0);
+    EXPECT_EQ(Surviving(gone), std::vector<std::wstring>{});
+    EXPECT_EQ(Surviving(kept), kept);
 }
 
 TEST_F(ProfileCleanup, TheTemporaryFolderIsRefusedWhereEmptyingItWouldTakeOtherData) {
@@ -125,7 +158,7 @@ TEST_F(ProfileCleanup, TheTemporaryFolderIsRefusedWhereEmptyingItWouldTakeOtherD
     for (const auto& [temp, cleaned] : cases) {
         sim::SetTempFolder(temp);
         const CleanupBases bases = LookUpCleanupBases();
-        EXPECT_EQ(!CleanupTarget(tempRow, bases, ProtectedFolders(bases)).empty(), cleaned)
+        EXPECT_EQ(!CleanupTarget(tempRow, bases, LookUpProtectedFolders(bases)).empty(), cleaned)
             << Narrow(temp);
     }
 
@@ -135,6 +168,50 @@ TEST_F(ProfileCleanup, TheTemporaryFolderIsRefusedWhereEmptyingItWouldTakeOtherD
     sim::SetTempFolder(L"C:\\Users\\jdoe\\");
     CleanProfile(0);
     EXPECT_TRUE(Exists(document));
+}
+
+// Other spellings of a protected folder: the long form, an administrative share of the same
+// disk, a substituted drive, and folders that only the user's settings name. Each is the
+// folder itself or contains it, so it is known by what the file system says it is.
+TEST_F(ProfileCleanup, ATemporaryFolderThatIsAProtectedFolderUnderAnotherNameIsRefused) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::wstring temp;
+        std::wstring precious;  // a file that must stay
+    };
+    const std::wstring thesis = L"C:\\Users\\jdoe\\Documents\\thesis.docx";
+    const auto shareDisk = [] { sim::AddFolderAlias(L"\\\\localhost\\C$", L"C:\\"); };
+    const Case cases[] = {
+        {"long form of the profile", [] {}, L"\\\\?\\C:\\Users\\jdoe", thesis},
+        {"administrative share of the profile", shareDisk, L"\\\\localhost\\C$\\Users\\jdoe",
+         thesis},
+        {"long UNC form above local data", shareDisk,
+         L"\\\\?\\UNC\\localhost\\C$\\Users\\jdoe\\AppData", kLocal / L"Mozilla\\prefs.js"},
+        {"substituted drive", [] { sim::AddFolderAlias(L"S:", L"C:\\Users"); }, L"S:\\jdoe",
+         thesis},
+        {"home share",
+         [] { sim::SetEnvironmentVariable(L"HOMESHARE", L"\\\\srv\\home\\jdoe"); },
+         L"\\\\srv\\home\\jdoe", L"\\\\srv\\home\\jdoe\\notes.txt"},
+        {"redirected documents",
+         [] { sim::SetSpecialFolder(5, L"\\\\srv\\docs\\jdoe\\Documents"); },
+         L"\\\\srv\\docs\\jdoe", L"\\\\srv\\docs\\jdoe\\Documents\\thesis.docx"},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.arrange();
+        Put(c.precious);
+        sim::SetTempFolder(c.temp);
+        CleanProfile(0);
+        EXPECT_TRUE(Exists(c.precious)) << c.name;
+    }
+
+    // A Temp folder spelled another way that protects nothing is still emptied.
+    SetUp();
+    Put(kTemp / L"a.tmp");
+    sim::SetTempFolder(L"\\\\?\\C:\\Users\\jdoe\\AppData\\Local\\Temp\\");
+    CleanProfile(0);
+    EXPECT_FALSE(Exists(kTemp / L"a.tmp"));
 }
 
 TEST_F(ProfileCleanup, AnUnknownBaseSkipsItsRowsWithoutFallingBackToARootOrTheCurrentFolder) {
@@ -155,7 +232,8 @@ TEST_F(ProfileCleanup, AnUnknownBaseSkipsItsRowsWithoutFallingBackToARootOrTheCu
     EXPECT_FALSE(Exists(kMarker)) << "the marker's folder is unknown too";
     // Every path the run looked at or deleted lies below a base that is known.
     const std::string inetCache = "C:\\Users\\jdoe\\AppData\\Local\\Microsoft\\Windows\\INetCache";
-    for (const char* call : {"LookUpPath", "ListFolder", "RemoveFile", "RemoveEmptyFolder"}) {
+    for (const char* call :
+         {"OpenTreeItem", "OpenTreeEntry", "ListTreeFolder", "DeleteTreeFile", "DeleteTreeItem"}) {
         for (const std::string& path : CallDetails(call)) {
             EXPECT_TRUE(path.starts_with(Narrow(kRoaming) + "\\") || path.starts_with(inetCache))
                 << call << " " << path;
@@ -198,7 +276,7 @@ TEST_F(ProfileCleanup, PruneNeverRemovesItsBaseAndSplitsItsListAtEveryColon) {
     Put(base / L"cache2\\f");
     Put(base / L"keep\\f");
     Put(base / L"Media\\f");
-    PruneFolders(base, L"Cache:cache2");
+    PruneFolders(*platform::OpenTreeItem(base), L"Cache:cache2");
     EXPECT_TRUE(Exists(base));
     EXPECT_EQ(Surviving({base / L"CACHE", base / L"cache2", base / L"keep\\f", base / L"Media\\f"}),
               (std::vector<std::wstring>{base / L"keep\\f", base / L"Media\\f"}));
@@ -291,6 +369,67 @@ TEST_F(ProfileCleanup, LinksAreRemovedAsLinksAndNeverFollowed) {
     EXPECT_EQ(Surviving(stayingLinks), stayingLinks);
 }
 
+// Another process swaps a folder for a link to somewhere else just before the walk opens it,
+// after its parent was listed: the walk never follows it, whichever row it runs.
+TEST_F(ProfileCleanup, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
+    const std::wstring precious = L"D:\\Precious";
+    const std::vector<std::wstring> preciousFiles = {
+        precious / L"thesis.docx", precious / L"inner\\index.db", precious / L"Cache\\photo.jpg"};
+    // Swaps the folder for a link to the precious folder, keeping the folder elsewhere.
+    const auto swapForLink = [&precious](std::wstring folder, std::wstring movedTo) {
+        return [=] {
+            fs::rename(sim::HostPath(folder), sim::HostPath(movedTo));
+            sim::MakeLink(folder, precious);
+        };
+    };
+    const std::wstring chrome = kLocal / L"Google\\Chrome\\User Data";
+    const std::wstring virtualized =
+        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
+    struct Case {
+        const char* name;
+        std::vector<std::wstring> files;  // in the cleaned tree
+        std::wstring swapped;             // swapped when the walk reaches this path
+        std::function<void()> swap;
+        std::vector<std::wstring> gone;  // deleted all the same, through the handles held
+    };
+    const Case cases[] = {
+        {"emptied Temp, the folder about to be entered",
+         {kTemp / L"victim\\a.tmp"},
+         kTemp / L"victim",
+         swapForLink(kTemp / L"victim", kTemp / L"elsewhere"),
+         {}},
+        {"emptied Temp, the parent of the folder about to be entered",
+         {kTemp / L"outer\\inner\\a.tmp", kTemp / L"outer\\b.tmp"},
+         kTemp / L"outer\\inner",
+         swapForLink(kTemp / L"outer", kTemp / L"moved"),
+         {kTemp / L"moved\\inner", kTemp / L"moved\\b.tmp"}},
+        {"pruned Chrome cache, a listed name",
+         {chrome / L"Default\\Cache\\f_000001"},
+         chrome / L"Default\\Cache",
+         swapForLink(chrome / L"Default\\Cache", chrome / L"Default\\Elsewhere"),
+         {}},
+        {"pruned Chrome profile, walked into",
+         {chrome / L"Default\\Sub\\Cache\\f_000001"},
+         chrome / L"Default",
+         swapForLink(chrome / L"Default", chrome / L"Moved"),
+         {}},
+        {"files matching *.db",
+         {virtualized / L"inner\\x.db"},
+         virtualized / L"inner",
+         swapForLink(virtualized / L"inner", virtualized / L"elsewhere"),
+         {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        for (const std::wstring& path : preciousFiles) Put(path);
+        for (const std::wstring& path : c.files) Put(path);
+        sim::WhenReached(c.swapped, c.swap);
+        CleanProfile(0);
+        EXPECT_EQ(Surviving(preciousFiles), preciousFiles) << c.name;
+        EXPECT_EQ(Surviving(c.gone), std::vector<std::wstring>{}) << c.name;
+    }
+}
+
 TEST_F(ProfileCleanup, DeleteFileTakesAFileAndLeavesAFolderOfThatName) {
     const std::wstring local =
         kLocal / L"Google\\Chrome\\User Data\\Default\\ChromeDWriteFontCache";
@@ -316,7 +455,7 @@ TEST_F(ProfileCleanup, ARunLogsEmptiesTheBinsWritesTheOfficeValuesAndTheMarker) 
     const auto calls = sim::CallNames();
     const auto bins = std::find(calls.begin(), calls.end(), "EmptyRecycleBins");
     ASSERT_NE(bins, calls.end());
-    EXPECT_EQ(std::find(calls.begin(), bins, "ListFolder"), bins) << "the bins come first";
+    EXPECT_EQ(std::find(calls.begin(), bins, "OpenTreeItem"), bins) << "the bins come first";
     EXPECT_FALSE(Exists(kTemp / L"a.tmp"));
     for (const wchar_t* version : {L"14.0", L"15.0", L"16.0"}) {
         const auto value = sim::RegistryValue(

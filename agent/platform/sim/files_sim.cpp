@@ -12,9 +12,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// The host path of a Windows path, after any stall of its share has ended.
+// The host path of a Windows path, after its swap actions and any stall of its share.
 fs::path Reach(std::wstring_view path) {
     fs::path host = sim::HostPath(path);
+    sim::RunReachActions(host);
     sim::WaitWhileStalled(host);
     return host;
 }
@@ -52,16 +53,10 @@ bool ClaimForWriting(std::wstring_view path, const fs::path& host) {
     return true;
 }
 
-// An entry as a Windows listing shows it: a link to a folder is a folder and a link.
+// An entry as a Windows listing shows it: a link to a folder is a folder.
 FolderEntry EntryOf(const fs::path& host, std::wstring name) {
     std::error_code error;
-    FolderEntry entry{std::move(name), fs::is_directory(host, error),
-                      sim::StampOf(host).value_or(0),
-                      fs::is_symlink(fs::symlink_status(host, error))};
-    sim::State& s = sim::TheState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    entry.readOnly = s.readOnly.count(host) != 0;
-    return entry;
+    return {std::move(name), fs::is_directory(host, error), sim::StampOf(host).value_or(0)};
 }
 
 }  // namespace
@@ -126,32 +121,6 @@ bool RenameFile(std::wstring_view from, std::wstring_view to) {
     if (fs::exists(target, error)) return false;  // MoveFile does not replace
     fs::rename(Reach(from), target, error);
     return !error;
-}
-
-bool ClearAttributes(std::wstring_view path) {
-    sim::Record("ClearAttributes", std::wstring(path));
-    const fs::path host = Reach(path);
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(host, error))) return false;
-    sim::State& s = sim::TheState();
-    std::lock_guard<std::mutex> guard(s.lock);
-    s.readOnly.erase(host);
-    return true;
-}
-
-// Like RemoveDirectoryW: an empty folder that is not read-only, or a link to a folder, which
-// goes without its target.
-bool RemoveEmptyFolder(std::wstring_view path) {
-    sim::Record("RemoveEmptyFolder", std::wstring(path));
-    const fs::path host = Reach(path);
-    std::error_code error;
-    if (!fs::is_directory(host, error) || sim::Failing("RemoveEmptyFolder")) return false;
-    {
-        sim::State& s = sim::TheState();
-        std::lock_guard<std::mutex> guard(s.lock);
-        if (s.readOnly.count(host) != 0) return false;
-    }
-    return fs::remove(host, error);
 }
 
 bool WriteWholeFile(std::wstring_view path, std::string_view bytes) {
@@ -249,14 +218,6 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
     }
     if (error) return std::nullopt;
     return entries;
-}
-
-std::optional<FolderEntry> LookUpPath(std::wstring_view path) {
-    sim::Record("LookUpPath", std::wstring(path));
-    const fs::path host = Reach(path);
-    std::error_code error;
-    if (!fs::exists(fs::symlink_status(host, error))) return std::nullopt;
-    return EntryOf(host, WideFromUtf8(host.filename().string()));
 }
 
 std::optional<FileTail> ReadFileTailExclusively(std::wstring_view path, uint64_t maxBytes) {

@@ -76,6 +76,14 @@ int StalledCalls();
 // the files that it or the agent writes with the virtual wall clock.
 void SetFileLastWrite(std::wstring_view windowsPath, int64_t utcMs);
 std::optional<int64_t> FileLastWrite(std::wstring_view windowsPath);
+// Runs the action once, just before the agent's next file call that reaches the path, by its
+// name or by its name inside a folder the agent opened: the moment to swap a folder for a link.
+void WhenReached(std::wstring_view windowsPath, std::function<void()> action);
+// Another name for a folder, as a substituted drive or an administrative share
+// ("\\localhost\C$") gives one: paths through the alias reach the folder.
+void AddFolderAlias(std::wstring_view windowsAlias, std::wstring_view windowsFolder);
+// Sets a variable of the agent's environment (an empty value removes it).
+void SetEnvironmentVariable(std::wstring_view name, std::wstring value);
 // Makes every later call of the named seam function fail.
 void FailCall(std::string name);
 // Lets the named seam function succeed again.

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "core/text_case.h"
 #include "core/utf8.h"
 #include "platform/clock.h"
 #include "sim_state.h"
@@ -46,6 +47,24 @@ void WaitWhileStalled(const std::filesystem::path& host) {
     s.stallChanged.notify_all();
     s.stallChanged.wait(guard, [&] { return !stalled(); });
     --s.stalledCalls;
+}
+
+void RunReachActions(const std::filesystem::path& host) {
+    State& s = TheState();
+    std::vector<std::function<void()>> due;
+    {
+        std::lock_guard<std::mutex> guard(s.lock);
+        auto& actions = s.reachActions;
+        for (auto it = actions.begin(); it != actions.end();) {
+            if (it->first == host) {
+                due.push_back(std::move(it->second));
+                it = actions.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (const auto& action : due) action();
 }
 
 void StampFile(const std::filesystem::path& host, int64_t utcMs) {
@@ -225,6 +244,7 @@ void Reset() {
     s.logResize = nullptr;
     LoadEmbeddedFiles(s);
     s.calls.clear();
+    s.reachActions.clear();
 
     // Folders that exist on every desktop.
     for (const auto& [csidl, path] : s.specialFolders) {
@@ -234,6 +254,14 @@ void Reset() {
 }
 
 std::filesystem::path HostPath(std::wstring_view windowsPath) {
+    // The long forms "\\?\C:\..." and "\\?\UNC\server\..." name what the short ones do.
+    std::wstring unprefixed;
+    if (windowsPath.starts_with(L"\\\\?\\UNC\\")) {
+        unprefixed = L"\\\\" + std::wstring(windowsPath.substr(8));
+        windowsPath = unprefixed;
+    } else if (windowsPath.starts_with(L"\\\\?\\")) {
+        windowsPath.remove_prefix(4);
+    }
     std::filesystem::path result = TheState().root;
     std::wstring part;
     auto flush = [&] {
@@ -309,6 +337,29 @@ void MakeLink(std::wstring_view windowsLink, std::wstring_view windowsTarget) {
     } else {
         std::filesystem::create_symlink(target, link);
     }
+}
+
+void WhenReached(std::wstring_view windowsPath, std::function<void()> action) {
+    State& s = TheState();
+    std::filesystem::path host = HostPath(windowsPath);
+    std::lock_guard<std::mutex> guard(s.lock);
+    s.reachActions.emplace_back(std::move(host), std::move(action));
+}
+
+void SetEnvironmentVariable(std::wstring_view name, std::wstring value) {
+    State& s = TheState();
+    std::lock_guard<std::mutex> guard(s.lock);
+    if (value.empty()) {
+        s.environment.erase(AsciiLower(name));
+    } else {
+        s.environment[AsciiLower(name)] = std::move(value);
+    }
+}
+
+void AddFolderAlias(std::wstring_view windowsAlias, std::wstring_view windowsFolder) {
+    const std::filesystem::path alias = HostPath(windowsAlias);
+    std::filesystem::create_directories(alias.parent_path());
+    std::filesystem::create_directory_symlink(HostPath(windowsFolder), alias);
 }
 
 bool RefusedByHolder(State& state, const std::filesystem::path& host) {

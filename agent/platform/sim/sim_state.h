@@ -129,6 +129,8 @@ struct State {
     std::map<int, std::string> embedded;  // the program's embedded data by resource id
 
     std::vector<Call> calls;
+    // Run once, each just before the first file call that reaches its host path.
+    std::vector<std::pair<std::filesystem::path, std::function<void()>>> reachActions;
 
     bool workersInParallel = false;
     std::vector<std::thread> workers;
@@ -146,6 +148,8 @@ bool Failing(const std::string& name);
 bool RefusedByHolder(State& state, const std::filesystem::path& host);
 // Blocks the calling file operation while a stalled folder holds the path.
 void WaitWhileStalled(const std::filesystem::path& host);
+// Runs the actions that wait for a file call to reach the path, taking them off the list.
+void RunReachActions(const std::filesystem::path& host);
 // File times through the host's file clock, in the seam's milliseconds since 1970 UTC.
 void StampFile(const std::filesystem::path& host, int64_t utcMs);
 std::optional<int64_t> StampOf(const std::filesystem::path& host);

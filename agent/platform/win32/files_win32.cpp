@@ -9,26 +9,16 @@
 #include "dynamic_function_win32.h"
 #include "file_time_win32.h"
 #include "handles_win32.h"
+#include "long_path_win32.h"
 #include "platform/files.h"
 
 namespace idlewick::platform {
 
 namespace {
 
-// Deep cache trees pass MAX_PATH; the "\\?\" form reaches them. It turns off the system's
-// normalisation, so only full paths that need it take it.
-std::wstring LongPathForm(std::wstring_view path) {
-    std::wstring result(path);
-    if (path.size() < MAX_PATH - 12 || path.starts_with(LR"(\\?\)")) return result;
-    if (path.starts_with(LR"(\\)")) return LR"(\\?\UNC\)" + result.substr(2);
-    if (path.size() >= 3 && path[1] == L':' && path[2] == L'\\') return LR"(\\?\)" + result;
-    return result;
-}
-
 FolderEntry EntryOf(std::wstring_view name, DWORD attributes, const FILETIME& lastWrite) {
     return {std::wstring(name), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0,
-            win32::UtcMsFromFileTime(lastWrite), (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0,
-            (attributes & FILE_ATTRIBUTE_READONLY) != 0};
+            win32::UtcMsFromFileTime(lastWrite)};
 }
 
 }  // namespace
@@ -74,7 +64,7 @@ bool MakeFolder(std::wstring_view path) {
 }
 
 RemoveResult RemoveFile(std::wstring_view path) {
-    const std::wstring name = LongPathForm(path);
+    const std::wstring name = win32::LongPathForm(path);
     if (DeleteFileW(name.c_str())) return RemoveResult::Removed;
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND)
@@ -88,14 +78,6 @@ RemoveResult RemoveFile(std::wstring_view path) {
 
 bool RenameFile(std::wstring_view from, std::wstring_view to) {
     return MoveFileW(std::wstring(from).c_str(), std::wstring(to).c_str()) != 0;
-}
-
-bool ClearAttributes(std::wstring_view path) {
-    return SetFileAttributesW(LongPathForm(path).c_str(), FILE_ATTRIBUTE_NORMAL) != 0;
-}
-
-bool RemoveEmptyFolder(std::wstring_view path) {
-    return RemoveDirectoryW(LongPathForm(path).c_str()) != 0;
 }
 
 bool WriteWholeFile(std::wstring_view path, std::string_view bytes) {
@@ -191,7 +173,7 @@ bool SetLastWriteTime(std::wstring_view path, int64_t utcMs) {
 
 std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
                                                    std::wstring_view pattern) {
-    const std::wstring query = LongPathForm(std::wstring(folder) + L"\\" + std::wstring(pattern));
+    const std::wstring query = win32::LongPathForm(std::wstring(folder) + L"\\" + std::wstring(pattern));
     WIN32_FIND_DATAW data;
     // Windows 7 and later list faster without the short names and with larger batches; Vista
     // refuses both flags.
@@ -213,16 +195,6 @@ std::optional<std::vector<FolderEntry>> ListFolder(std::wstring_view folder,
         entries.push_back(EntryOf(name, data.dwFileAttributes, data.ftLastWriteTime));
     } while (FindNextFileW(find.get(), &data));
     return entries;
-}
-
-std::optional<FolderEntry> LookUpPath(std::wstring_view path) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExW(LongPathForm(path).c_str(), GetFileExInfoStandard, &data)) {
-        return std::nullopt;
-    }
-    const size_t slash = path.find_last_of(L"\\/");
-    return EntryOf(path.substr(slash == std::wstring_view::npos ? 0 : slash + 1),
-                   data.dwFileAttributes, data.ftLastWriteTime);
 }
 
 namespace {
