@@ -43,10 +43,11 @@ counts() {
   poll 10 "\"$*\" to reset the idle time (below $before s)" idle_at_most $((before - 1))
 }
 
-# Wine quirk: the first click of a session moves the foreground to the desktop window, and Wine
-# reports the display's pointer entering it as one real move (not injected) to the corner,
-# where the agent has not seen the pointer yet, so it counts. One click before the readings
-# takes that move out of them.
+# Wine quirk: the first injected click of a session resets the idle clock even with injected
+# input not counted; later ones do not. By all signs it is the pointer-entry move that Wine
+# reports as real input when the foreground changes (as for a window that appears under the
+# pointer, see start_display), to a place the agent has not seen yet. One click before the
+# readings takes it out of them.
 first_click() {
   send_input button:left:down button:left:up
 }
