@@ -36,10 +36,12 @@ fill_temp() {
 }
 
 # start_swapper LABEL: swaps folders of the temporary folder for links to the precious folder
-# until LABEL.stop appears (or a minute has passed); counts its swaps in LABEL.swaps.
+# until LABEL.stop appears (or a minute has passed); counts its swaps in LABEL.swaps. It returns
+# once the first swap is done (LABEL.swapping), so that no cleanup can be over before the
+# swapping has begun.
 start_swapper() {
   local label=$1
-  rm -f "$test_dir/$label.stop" "$test_dir/$label.swaps"
+  rm -f "$test_dir/$label.stop" "$test_dir/$label.swaps" "$test_dir/$label.swapping"
   python3 - "$temp" "$precious" "$test_dir/$label" <<'PY' &
 import os, random, sys, time
 temp, precious, label = sys.argv[1:]
@@ -60,6 +62,8 @@ while not os.path.exists(label + ".stop") and time.monotonic() < deadline:
     try:
         os.symlink(precious, folder)
         swaps += 1
+        if swaps == 1:
+            open(label + ".swapping", "w").close()
         time.sleep(0.001)
         os.unlink(folder)  # the link itself, never what it points at
     except OSError:
@@ -72,6 +76,7 @@ with open(label + ".swaps", "w") as out:
     out.write(str(swaps))
 PY
   e2e_background+=($!)
+  poll 10 "the swapper's first swap" test -f "$test_dir/$label.swapping"
 }
 
 stop_swapper() {
