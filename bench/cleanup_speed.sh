@@ -51,16 +51,36 @@ for i in range(count):
     with open(os.path.join(folders[i % len(folders)], f"f_{i:06x}"), "wb") as out:
         out.write(b"x" * (100 + (i * 7919) % 3900))
 PY
-  sync
 }
 
-# timed COMMAND...: runs the command and prints its wall time in milliseconds; it must have
-# removed the tree.
+# settle: waits (at most a minute) until the disk has written back what the tree's generation
+# left, so that no command pays for the one before it.
+settle() {
+  local waited=0
+  sync
+  while [ $waited -lt 60 ] && [ -r /proc/pressure/io ] &&
+    awk '/^some/ { split($2, a, "="); exit !(a[2] > 1.0) }' /proc/pressure/io; do
+    sleep 1
+    waited=$((waited + 1))
+  done
+}
+
+# The processor time taken from this virtual machine by its host so far, in milliseconds (the
+# "steal" column of /proc/stat, summed over the processors): a neighbour's load shows here and
+# in no other figure.
+stolen_ms() { awk '/^cpu / { print $9 * 10; exit }' /proc/stat; }
+
+# timed NAME COMMAND...: runs the command and prints its wall time in milliseconds; it must have
+# removed the tree. The time stolen meanwhile goes to the log.
 timed() {
-  local t0 t1
+  local name=$1 t0 t1 s0
+  shift
+  settle
+  s0=$(stolen_ms)
   t0=$(now_ms)
   "$@" >>"$work/commands.log" 2>&1 || true
   t1=$(now_ms)
+  echo "$name: $((t1 - t0)) ms, $(($(stolen_ms) - s0)) ms of processor time stolen by the host" >>"$work/stolen.log"
   [ ! -e "$tree" ] || { echo "cleanup_speed: $* left the tree behind" >&2; exit 1; }
   echo $((t1 - t0))
 }
@@ -69,6 +89,7 @@ median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
 mkdir -p "$work"
 : >"$work/commands.log"
+: >"$work/stolen.log"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   say "preparing the Wine prefix $WINEPREFIX (about 20 s)"
   WINEARCH=win64 timeout 300 wineboot -i >"$work/wineboot.log" 2>&1
@@ -83,12 +104,13 @@ wine cmd /c exit >/dev/null 2>&1
 agent=() rd=() rm_rf=()
 for round in $(seq "$rounds"); do
   make_tree
-  agent+=("$(timed wine 'C:\bench\cleanup_bench.exe' "$tree_win")")
+  agent+=("$(timed agent wine 'C:\bench\cleanup_bench.exe' "$tree_win")")
   make_tree
-  rd+=("$(timed wine cmd /c rd /s /q "$tree_win")")
+  rd+=("$(timed rd wine cmd /c rd /s /q "$tree_win")")
   make_tree
-  rm_rf+=("$(timed rm -rf "$tree")")
+  rm_rf+=("$(timed rm_rf rm -rf "$tree")")
   say "round $round of $rounds: agent ${agent[-1]} ms, rd /s /q ${rd[-1]} ms, rm -rf ${rm_rf[-1]} ms"
+  say "stolen by the host: $(tail -3 "$work/stolen.log" | awk '{ printf "%s %s ms  ", $1, $4 }')"
 done
 
 a=$(median "${agent[@]}") r=$(median "${rd[@]}") l=$(median "${rm_rf[@]}")

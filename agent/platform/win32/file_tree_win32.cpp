@@ -37,6 +37,8 @@ constexpr ACCESS_MASK kItemAccess =
     FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | DELETE | SYNCHRONIZE;
 
 constexpr NTSTATUS kStatusInvalidParameter = static_cast<NTSTATUS>(0xC000000D);
+// A read-only file refuses an open for deletion on close.
+constexpr NTSTATUS kStatusCannotDelete = static_cast<NTSTATUS>(0xC0000121);
 
 // Opens the name relative to the folder's handle, a final reparse point itself (options add
 // FILE_DIRECTORY_FILE or FILE_NON_DIRECTORY_FILE); the handle is null unless it succeeds.
@@ -156,8 +158,17 @@ std::optional<std::vector<TreeEntry>> ListTreeFolder(const TreeItem& folder) {
 
 bool DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry) {
     const bool reset = entry.readOnly && !entry.link;
-    const ACCESS_MASK access = DELETE | SYNCHRONIZE | (reset ? FILE_WRITE_ATTRIBUTES : 0);
     HANDLE handle;
+    if (!reset) {
+        // Opened for deletion on close: the open and the close are all it costs, one call to
+        // Wine's server fewer than setting the disposition. A file that has become read-only
+        // since the listing refuses it and takes the long way below.
+        const NTSTATUS status = OpenRelative(Handle(folder), entry.name, DELETE | SYNCHRONIZE,
+                                             FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, handle);
+        if (handle != nullptr) return CloseHandle(handle) != 0;
+        if (status != kStatusCannotDelete) return false;
+    }
+    const ACCESS_MASK access = DELETE | SYNCHRONIZE | (reset ? FILE_WRITE_ATTRIBUTES : 0);
     OpenRelative(Handle(folder), entry.name, access, FILE_NON_DIRECTORY_FILE, handle);
     const win32::UniqueKernelHandle file(handle);
     if (!file) return false;
