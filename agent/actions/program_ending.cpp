@@ -1,8 +1,10 @@
 #include "program_ending.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "config/user_folders.h"
+#include "core/session_log.h"
 #include "core/text_case.h"
 #include "platform/clock.h"
 #include "platform/desktop.h"
@@ -40,15 +42,35 @@ std::vector<std::wstring> ProgramListFields(std::wstring_view programs) {
     }
 }
 
+bool IsPlainProgramName(std::wstring_view field) {
+    return !field.empty() && field.find(L'"') == std::wstring_view::npos && field.front() != L'/' &&
+           field.front() != L'-';
+}
+
 void KillProgramList(std::wstring_view programs) {
     // taskkill.exe of the system folder only: a bare name would be looked for in the program's
     // folder and the current folder first.
     const std::wstring taskkill = SystemProgramPath(L"taskkill.exe");
     if (taskkill.empty()) return;
+    // taskkill ends every process of the name that the user's token may end: on a terminal
+    // server where users are administrators, that is everyone's. Without the session's number
+    // nothing is ended.
+    const std::optional<uint32_t> session = platform::OwnSessionId();
+    if (!session) {
+        LogLine(L"IdleEndPrograms: no program ended, the session's number is unknown");
+        return;
+    }
+    const std::wstring onlyHere = L" /fi \"SESSION eq " + std::to_wstring(*session) + L"\"";
     for (const std::wstring& program : ProgramListFields(programs)) {
-        platform::StartHiddenProcess(taskkill, L" /im " + program);
+        if (!IsPlainProgramName(program)) {
+            LogLine(L"IdleEndPrograms: \"" + program +
+                    L"\" not ended, a program name may not hold a quote or begin with / or -");
+            continue;
+        }
+        const std::wstring name = L" /im \"" + program + L"\"";
+        platform::StartHiddenProcess(taskkill, onlyHere + name);
         platform::SleepMs(kForcePauseMs);
-        platform::StartHiddenProcess(taskkill, L" /f /im " + program);
+        platform::StartHiddenProcess(taskkill, L" /f" + onlyHere + name);
     }
 }
 

@@ -13,9 +13,13 @@ namespace idlewick {
 // Returns the processes of the browsers among them, each once, whose caches the cleanup must
 // not delete before they have ended.
 std::vector<uint32_t> CloseTopLevelWindows();
-// Ends the programs of a ";"-separated list of program image names: a polite taskkill, then a
-// forced one 200 ms later, for each name.
+// Ends the programs of a ";"-separated list of program image names in the user's own session:
+// a polite taskkill, then a forced one 200 ms later, for each name. A name that could pass
+// taskkill switches of its own is refused with a log line.
 void KillProgramList(std::wstring_view programs);
+// Whether a field of the list is a program name and nothing more: no quote, which would end
+// the quoted name and let the rest through as switches, and no leading switch character.
+bool IsPlainProgramName(std::wstring_view field);
 
 // The non-empty fields of the list, exactly as written.
 std::vector<std::wstring> ProgramListFields(std::wstring_view programs);

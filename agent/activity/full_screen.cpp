@@ -26,7 +26,12 @@ std::wstring WindowClassName(platform::WindowHandle window) {
 }
 
 bool IsFullScreen(platform::WindowHandle window) {
-    if (window == 0) window = platform::ForegroundWindow();
+    if (window == 0) {
+        // A screen saver covers the screen while nobody is there: it is no program the user
+        // watches, and holding the idle clock for it would keep idle actions away for ever.
+        if (platform::ScreenSaverRunning()) return false;
+        window = platform::ForegroundWindow();
+    }
     // Under Wine, with nothing in front, the foreground is the desktop window itself and there
     // is no shell window: both are the desktop, never a full-screen program.
     if (window == 0 || window == platform::ShellWindow() || window == platform::DesktopWindow()) {

@@ -8,7 +8,7 @@
 namespace idlewick {
 
 // True when the window's client area covers its monitor exactly; 0 asks about the foreground
-// window. The desktop itself never counts.
+// window. The desktop itself never counts, nor a running screen saver.
 bool IsFullScreen(platform::WindowHandle window);
 
 // The window's class name without blanks at either end. The last answer is kept, so asking

@@ -1,5 +1,6 @@
 #include "hook_watchdog.h"
 
+#include "activity/idle_clock.h"
 #include "activity/input_hooks.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
@@ -23,6 +24,26 @@ constexpr int64_t kReinstallIntervalMs = 60000;
 void Heard(int64_t now) {
     HookWatchdog.hooksHeardMs = now;
     HookWatchdog.previousSystemInputMs.reset();
+    HookWatchdog.unheardLogged = false;
+}
+
+// Counts input that went where the hooks cannot follow, once per input; false when the input
+// went where they should have heard it.
+bool CountUnheardInput(int64_t inputMs) {
+    HookWatchdogState& w = HookWatchdog;
+    if (w.countedUnheardMs && inputMs <= *w.countedUnheardMs) return true;  // accounted for
+    const platform::InputTarget target = platform::CurrentInputTarget();
+    if (target == platform::InputTarget::WithinReach) return false;
+    w.countedUnheardMs = inputMs;
+    if (!w.unheardLogged) {
+        w.unheardLogged = true;
+        LogLine(target == platform::InputTarget::HigherIntegrityWindow
+                    ? L"Input counted that the hooks cannot see: a program of higher integrity is "
+                      L"in front"
+                    : L"Input counted that the hooks cannot see: another desktop takes the input");
+    }
+    ResetIdleClock();
+    return true;
 }
 
 }  // namespace
@@ -45,6 +66,7 @@ void CheckInputHooks() {
     if (age) w.previousSystemInputMs = now - static_cast<int64_t>(*age);
 
     if (!judged || *judged <= w.hooksHeardMs + kSlackMs || now - *judged > kRecentInputMs) return;
+    if (CountUnheardInput(*judged)) return;
     if (w.lastReinstallMs && now - *w.lastReinstallMs < kReinstallIntervalMs) return;
     w.lastReinstallMs = now;
     RemoveInputHooks();

@@ -3,6 +3,9 @@
 // agent without hooks sees no input and would act on a user who is working. Each tick, the
 // watchdog compares the system's own last-input time with the last time the hooks received
 // any event, and installs the hooks again when the system saw input that they never got.
+// Input that Windows never shows the hooks at all, because it goes to a window of higher
+// integrity (an elevated console, an administrator's tools) or to the secure desktop, counts
+// as activity here instead: the hooks are not broken, and the user is working.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +27,10 @@ struct HookWatchdogState {
     // that the hooks have had a whole tick to receive it.
     std::optional<int64_t> previousSystemInputMs;
     std::optional<int64_t> lastReinstallMs;
+    // The system's last input that was counted here, out of the hooks' reach: it counts once.
+    std::optional<int64_t> countedUnheardMs;
+    // Whether this run of unheard input has been logged; it ends when the hooks hear again.
+    bool unheardLogged = false;
 };
 // Main thread only.
 extern HookWatchdogState HookWatchdog;

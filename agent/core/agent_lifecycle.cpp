@@ -66,7 +66,9 @@ void ExitAgent() {
     platform::UnregisterSessionNotifications();
     RemoveInputHooks();
     platform::SetEventHandler(nullptr);
-    if (Settings.ForceQuit != 0) RepeatEndForced();
+    // Only an end of the session is repeated: when Restart Manager closes the agent alone, no
+    // end was started and the session goes on.
+    if (Settings.ForceQuit != 0 && StartedOperation != operation::None) RepeatEndForced();
     UnblockShutdown();
     CloseLogWindow();
     platform::DestroyEventWindow();
@@ -111,6 +113,9 @@ int RunAgent() {
         platform::ShowMessageBox(kAboutTitle, kAboutCredit);
         return 0;
     }
+    // An installer that replaces the program closes the agent through Restart Manager, which
+    // then starts it again as it was started.
+    platform::RegisterRestartAfterUpdate(options.logWindow ? L"/log" : L"");
     LogWindowEnabled = options.logWindow;
     if (LogWindowEnabled) OpenLogWindow();
 

@@ -61,6 +61,19 @@ void OnSessionChange(const platform::WindowMessage& m) {
     }
 }
 
+// A close-app request without a logoff: the program is asked to close, the session goes on.
+bool OnlyClosesTheAgent(intptr_t lParam) {
+    return Has(lParam, end_session::CloseApp) && !Has(lParam, end_session::Logoff);
+}
+
+// Restart Manager asks first and closes only with the end message: the agent agrees, and
+// records, closes and cleans nothing, since the user's session goes on without it until it is
+// started again. Refusing would leave the installer's files in use.
+platform::MessageReply OnQueryCloseApp(const platform::WindowMessage& m) {
+    LogWithParameters(L"QUERYENDSESSION_CLOSEAPP: ", m);
+    return {true, 1};
+}
+
 void OnQueryEndSession(const platform::WindowMessage& m) {
     BlockShutdown(kBlockReason);
     const bool forced = Has(m.lParam, end_session::Critical);
@@ -114,6 +127,8 @@ void OnEndSession(const platform::WindowMessage& m) {
     if (Has(m.lParam, end_session::Critical)) LogWithParameters(L"ENDSESSION_CRITICAL: ", m);
     if (Has(m.lParam, end_session::CloseApp)) {
         LogWithParameters(L"ENDSESSION_CLOSEAPP: ", m);
+        // The agent leaves once its workers are idle; the session goes on.
+        if (OnlyClosesTheAgent(m.lParam)) QuitRequested = 1;
     } else if (Has(m.lParam, end_session::Logoff)) {
         LogWithParameters(L"ENDSESSION_LOGOFF: ", m);
     } else {
@@ -139,7 +154,10 @@ std::wstring MessageParameters(uintptr_t wParam, intptr_t lParam) {
 platform::MessageReply HandleEventWindowMessage(const platform::WindowMessage& m) {
     switch (m.message) {
         case message::SessionChange: OnSessionChange(m); return kDefault;
-        case message::QueryEndSession: OnQueryEndSession(m); return kZero;
+        case message::QueryEndSession:
+            if (OnlyClosesTheAgent(m.lParam)) return OnQueryCloseApp(m);
+            OnQueryEndSession(m);
+            return kZero;
         case message::EndSession: OnEndSession(m); return kZero;
         case message::PowerBroadcast: OnPowerBroadcast(m); return kDefault;
         default: return kDefault;

@@ -27,7 +27,9 @@ constexpr uintptr_t Unlock = 8;
 }  // namespace session_change
 
 namespace end_session {
-constexpr uintptr_t CloseApp = 0x10000000;  // ENDSESSION_CLOSEAPP
+// ENDSESSION_CLOSEAPP: Restart Manager asks the program to close, for example because an
+// installer must replace its file; the session itself goes on unless ENDSESSION_LOGOFF is set.
+constexpr uintptr_t CloseApp = 0x00000001;
 constexpr uintptr_t Critical = 0x40000000;  // ENDSESSION_CRITICAL: the end is forced
 constexpr uintptr_t Logoff = 0x80000000;    // ENDSESSION_LOGOFF
 }  // namespace end_session

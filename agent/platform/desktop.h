@@ -20,6 +20,8 @@ struct ScreenRect {
 };
 
 WindowHandle ForegroundWindow();
+// Whether a screen saver runs now; false when the system cannot tell.
+bool ScreenSaverRunning();
 // The shell's desktop window; 0 when no shell runs.
 WindowHandle ShellWindow();
 // The desktop window itself (GetDesktopWindow).

@@ -33,6 +33,16 @@ bool InstallMouseHook(MouseHandler handler);
 void RemoveKeyboardHook();
 void RemoveMouseHook();
 
+// Where the system sends input now, as far as the agent's low-level hooks are concerned: for
+// input to a window of a process at a higher integrity level than the agent's, or to another
+// desktop (the secure desktop of a UAC prompt), Windows does not call them at all.
+enum class InputTarget {
+    WithinReach,            // the hooks hear it
+    HigherIntegrityWindow,  // the foreground window's process runs above the agent's level
+    OtherDesktop,           // the desktop that takes the input is not the agent's
+};
+InputTarget CurrentInputTarget();
+
 // Milliseconds since the system last saw user input in this session (GetLastInputInfo), by any
 // path, hooked or not; nothing when the system cannot tell.
 std::optional<uint32_t> MillisecondsSinceLastInput();

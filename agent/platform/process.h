@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ bool StartWorkerThread(void (*work)(intptr_t argument), intptr_t argument);
 bool WaitForWorkerThreads(uint32_t maxWaitMs);
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags);
+// Asks the system to start the program again, with these parameters, after an installer has
+// had Restart Manager close it; not after a crash, a hang or a restart of the computer, when
+// the logon starts it anyway. False when the system cannot.
+bool RegisterRestartAfterUpdate(std::wstring_view parameters);
+// The number of the logon session the agent runs in; nothing when the system cannot tell.
+std::optional<uint32_t> OwnSessionId();
 
 // The full path of a running process's program file; empty when it has ended or cannot be
 // asked.

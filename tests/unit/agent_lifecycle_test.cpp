@@ -20,6 +20,7 @@ std::vector<std::string> StepCalls() {
                                                 "StartWorkerThread",
                                                 "StartHiddenProcess",
                                                 "SetWorkingFolder",
+                                                "RegisterRestartAfterUpdate",
                                                 "CreateLogWindow",
                                                 "AppendToFile",
                                                 "CreateEventWindow",
@@ -54,7 +55,7 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
         "DeclareProcessDpiAware", "SetDefaultControlFont", "ClaimInstanceMutex",
         // the watchdog task, refreshed on a worker
         "StartWorkerThread", "StartHiddenProcess", "StartHiddenProcess", "SetWorkingFolder",
-        "CreateLogWindow",
+        "RegisterRestartAfterUpdate", "CreateLogWindow",
         "AppendToFile",  // the start line
         "AppendToFile",  // the settings summary
         "CreateEventWindow", "SetEventHandler", "StartEventTimer", "SetShutdownPriority",
@@ -69,6 +70,8 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
     EXPECT_EQ(sim::CallsNamed("CreateEventWindow").front().detail, L"Idlewick");
     EXPECT_EQ(sim::CallsNamed("StartEventTimer").front().detail, L"1000");
     EXPECT_EQ(sim::CallsNamed("SetShutdownPriority").front().detail, L"1023 0");
+    // Started again after an upgrade as it was started: with its log window.
+    EXPECT_EQ(sim::CallsNamed("RegisterRestartAfterUpdate").front().detail, L"/log");
     EXPECT_EQ(sim::WorkingFolder(), L"C:\\Program Files\\Idlewick\\");
     EXPECT_EQ(LinesOf(LogFileText()).at(0), "2026-12-12 08:30:00 // Idlewick started //");
     // The window was open before the start line, so the line shows in it.

@@ -155,32 +155,43 @@ TEST_F(IdleScheduler, UserAwayForHoursWhenThePeriodBeginsGetsOneLevelPerTick) {
 }
 
 TEST_F(IdleScheduler, PeriodEdgesAreStrictAndCrossMidnight) {
+    // The period as an administrator writes it, loaded as the agent loads it: an end before
+    // the start lies on the next day.
     struct Case {
-        int64_t start, end;  // as stored: an end before the start is a day later
+        const char* start;
+        const char* end;
         int hour, minute, second;
         bool inPeriod;
     };
-    const int64_t h = 3600;
     const std::vector<Case> cases = {
-        {8 * h, 17 * h, 8, 0, 0, false},
-        {8 * h, 17 * h, 8, 0, 59, false},
-        {8 * h, 17 * h, 8, 1, 0, true},
-        {8 * h, 17 * h, 16, 59, 59, true},
-        {8 * h, 17 * h, 17, 0, 0, false},
-        {8 * h, 17 * h, 3, 0, 0, false},
-        {22 * h, 30 * h, 23, 0, 0, true},
-        {22 * h, 30 * h, 3, 0, 0, true},
-        {22 * h, 30 * h, 12, 0, 0, false},
-        {22 * h, 30 * h, 22, 0, 0, false},
-        {22 * h, 30 * h, 6, 0, 0, false},
-        {22 * h, 30 * h, 5, 59, 0, true},
-        {0, 0, 12, 0, 0, true},
-        {-5, 0, 0, 0, 0, true},
-        {8 * h, 0, 12, 0, 0, false},  // an end of 0 with a start: never in the period
+        {"08:00", "17:00", 8, 0, 0, false},
+        {"08:00", "17:00", 8, 0, 59, false},
+        {"08:00", "17:00", 8, 1, 0, true},
+        {"08:00", "17:00", 16, 59, 59, true},
+        {"08:00", "17:00", 17, 0, 0, false},
+        {"08:00", "17:00", 3, 0, 0, false},
+        {"22:00", "06:00", 23, 0, 0, true},
+        {"22:00", "06:00", 3, 0, 0, true},
+        {"22:00", "06:00", 5, 59, 0, true},
+        {"22:00", "06:00", 6, 0, 0, false},
+        {"22:00", "06:00", 12, 0, 0, false},
+        {"22:00", "06:00", 22, 0, 0, false},
+        // An end of midnight closes the period at the end of the day.
+        {"08:00", "00:00", 12, 0, 0, true},
+        {"08:00", "00:00", 23, 59, 0, true},
+        {"08:00", "00:00", 0, 0, 30, false},
+        {"08:00", "00:00", 7, 0, 0, false},
+        // Both at midnight, or a time that is no time of day: no limit at all.
+        {"00:00", "00:00", 12, 0, 0, true},
+        {"00:00", "00:00", 0, 0, 0, true},
+        {"7 am", "", 3, 0, 0, true},
     };
     for (const Case& c : cases) {
-        Settings.StartTime = c.start;
-        Settings.EndTime = c.end;
+        SetUp();
+        sim::WriteFile(L"C:\\Program Files\\Idlewick\\Idlewick2.ini",
+                       std::string("[IdleActions]\r\nEnableIdleActionPeriod=1\r\nStartTime=") +
+                           c.start + "\r\nEndTime=" + c.end + "\r\n");
+        LoadSettings();
         sim::SetLocalTime({2026, 12, 12, c.hour, c.minute, c.second});
         EXPECT_EQ(InActionPeriod(), c.inPeriod)
             << c.start << "-" << c.end << " at " << c.hour << ":" << c.minute << ":" << c.second;
@@ -224,6 +235,20 @@ TEST_F(IdleScheduler, FullScreenProgramHoldsTheLevelsUnlessTheSessionIsLocked) {
     sim::At(10 * 60000, [] { sim::SendToEventWindow(0x2B1, 7, 0); });
     EXPECT_EQ(IdleActionsUntil(12 * 60000),
               std::vector<std::string>{"08:41:00 Idle Action 1: Message"});
+}
+
+TEST_F(IdleScheduler, RunningScreenSaverIsNoFullScreenProgram) {
+    // The screen saver's window covers the monitor in front, as a film would; while it runs
+    // the levels go on, and once the user is back in a full-screen program they hold again.
+    Settings.IgnoreFullScreen = 1;
+    Level(0, 2, Lock);
+    sim::AddWindow(0x510, L"WindowsScreenSaverClass", {0, 0, 1920, 1080});
+    sim::SetForegroundWindow(0x510);
+    sim::SetScreenSaverRunning(true);
+    EXPECT_EQ(IdleActionsUntil(3 * 60000),
+              std::vector<std::string>{"08:32:01 Idle Action 1: Lock"});
+    sim::SetScreenSaverRunning(false);
+    EXPECT_TRUE(IsFullScreen(0));
 }
 
 TEST_F(IdleScheduler, FullScreenIsIgnoredWithoutTheSetting) {

@@ -224,5 +224,73 @@ TEST_F(InputHooks, WatchdogIgnoresInputWhileLockedAndOldInput) {
     EXPECT_EQ(CountOf(LoggedTexts(), kReinstalled), 0);
 }
 
+// --- input the hooks never hear -------------------------------------------------------------
+
+constexpr const char* kAboveLine =
+    "Input counted that the hooks cannot see: a program of higher integrity is in front";
+constexpr const char* kOtherDesktopLine =
+    "Input counted that the hooks cannot see: another desktop takes the input";
+
+TEST_F(InputHooks, InputOutOfTheHooksReachCountsOnlyThere) {
+    struct Case {
+        const char* name;
+        platform::InputTarget target;
+        uint32_t keyFlags;  // 0x10: injected
+        bool counts;
+        std::vector<std::string> lines;
+    };
+    using enum platform::InputTarget;
+    const std::vector<Case> cases = {
+        {"typing into an elevated console", HigherIntegrityWindow, 0, true, {kAboveLine}},
+        {"typing on the secure desktop", OtherDesktop, 0, true, {kOtherDesktopLine}},
+        // Heard by the hooks and dropped there: the watchdog opens no way around the setting.
+        {"injected typing within reach", WithinReach, 0x10, false, {}},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        SCOPED_TRACE(c.name);
+        sim::At(5'000, [&c] { sim::SetInputTarget(c.target); });
+        for (int64_t at = 10'000; at < 40'000; at += 100) {
+            sim::At(at, [&c] { sim::KeyEvent(0x100, 0x41, c.keyFlags); });
+            sim::At(at + 50, [&c] { sim::KeyEvent(0x101, 0x41, c.keyFlags); });
+        }
+        sim::At(60'000, [] {
+            EXPECT_TRUE(sim::KeyboardHookInstalled());
+            QuitRequested = 1;
+        });
+        RunAgent();
+        // Counted on the tick after the system saw it: the last key at 39 950 ms.
+        if (c.counts) {
+            EXPECT_GE(IdleClock, 39'950);
+            EXPECT_LE(IdleClock, 42'000);
+        } else {
+            EXPECT_LT(IdleClock, 10'000);
+        }
+        std::vector<std::string> lines;
+        for (const std::string& text : LoggedTexts()) {
+            if (text.starts_with("Input")) lines.push_back(text);
+        }
+        EXPECT_EQ(lines, c.lines);  // once for the whole run of typing, and no reinstall
+    }
+}
+
+TEST_F(InputHooks, EachRunOfUnheardInputIsLoggedOnce) {
+    // Elevated, then back in an ordinary window whose input the hooks hear, then elevated again.
+    sim::At(5'000, [] { sim::SetInputTarget(platform::InputTarget::HigherIntegrityWindow); });
+    TypeBetween(10'000, 20'000);
+    sim::At(22'000, [] { sim::SetInputTarget(platform::InputTarget::WithinReach); });
+    TypeBetween(25'000, 30'000);
+    sim::At(32'000, [] { sim::SetInputTarget(platform::InputTarget::HigherIntegrityWindow); });
+    TypeBetween(35'000, 45'000);
+    sim::At(50'000, [] { QuitRequested = 1; });
+    RunAgent();
+    std::vector<std::string> times;
+    for (const std::string& line : LoggedLines()) {
+        if (line.substr(9) == kAboveLine) times.push_back(line.substr(0, 8));
+    }
+    EXPECT_EQ(times, (std::vector<std::string>{"08:30:11", "08:30:36"}));
+    EXPECT_EQ(CountOf(LoggedTexts(), kReinstalled), 0);
+}
+
 }  // namespace
 }  // namespace idlewick

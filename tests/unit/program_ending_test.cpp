@@ -57,16 +57,49 @@ TEST(BrowserPrograms, AreKnownByTheirFileNameInAnyCase) {
 
 using ProgramEnding = SimTest;
 
-TEST_F(ProgramEnding, EachNameGetsAPoliteThenAForcedTaskkill) {
+TEST_F(ProgramEnding, EachNameGetsAPoliteThenAForcedTaskkillInTheUsersSessionOnly) {
     KillProgramList(L"notepad.exe;;my app.exe;");
-    const std::string taskkill = "C:\\Windows\\system32\\taskkill.exe";
+    const std::string taskkill = "C:\\Windows\\system32\\taskkill.exe  ";
+    const std::string here = "/fi \"SESSION eq 2\"";
     EXPECT_EQ(CallDetails("StartHiddenProcess"),
-              (std::vector<std::string>{
-                  taskkill + "  /im notepad.exe", taskkill + "  /f /im notepad.exe",
-                  taskkill + "  /im my app.exe", taskkill + "  /f /im my app.exe"}));
+              (std::vector<std::string>{taskkill + here + " /im \"notepad.exe\"",
+                                        taskkill + "/f " + here + " /im \"notepad.exe\"",
+                                        taskkill + here + " /im \"my app.exe\"",
+                                        taskkill + "/f " + here + " /im \"my app.exe\""}));
     const auto starts = sim::CallsNamed("StartHiddenProcess");
     EXPECT_EQ(starts[1].atMs - starts[0].atMs, 200);
     EXPECT_EQ(starts[3].atMs - starts[2].atMs, 200);
+}
+
+TEST_F(ProgramEnding, NamesThatCouldPassSwitchesAreRefusedOneLineEach) {
+    // Each refused field would otherwise reach beyond the named program: a quote closes the
+    // quoted name, a leading switch character makes the field a switch of taskkill's own.
+    KillProgramList(L"x.exe\" /t /im \"explorer.exe;/t;-fi;notepad.exe;/im explorer.exe;a\"b.exe");
+    EXPECT_EQ(CallDetails("StartHiddenProcess").size(), 2u);  // notepad.exe, both requests
+    for (const std::string& detail : CallDetails("StartHiddenProcess")) {
+        EXPECT_NE(detail.find("/im \"notepad.exe\""), std::string::npos) << detail;
+    }
+    EXPECT_EQ(LoggedTexts(),
+              (std::vector<std::string>{
+                  "IdleEndPrograms: \"x.exe\" /t /im \"explorer.exe\" not ended, a program name "
+                  "may not hold a quote or begin with / or -",
+                  "IdleEndPrograms: \"/t\" not ended, a program name may not hold a quote or "
+                  "begin with / or -",
+                  "IdleEndPrograms: \"-fi\" not ended, a program name may not hold a quote or "
+                  "begin with / or -",
+                  "IdleEndPrograms: \"/im explorer.exe\" not ended, a program name may not hold "
+                  "a quote or begin with / or -",
+                  "IdleEndPrograms: \"a\"b.exe\" not ended, a program name may not hold a quote "
+                  "or begin with / or -"}));
+}
+
+TEST_F(ProgramEnding, WithoutTheSessionsNumberNothingIsEnded) {
+    sim::FailCall("OwnSessionId");
+    KillProgramList(L"notepad.exe");
+    EXPECT_TRUE(sim::CallsNamed("StartHiddenProcess").empty());
+    EXPECT_EQ(LoggedTexts(), std::vector<std::string>{
+                                 "IdleEndPrograms: no program ended, the session's number is "
+                                 "unknown"});
 }
 
 TEST_F(ProgramEnding, NothingIsStartedWithoutTheSystemFolderOrWithoutNames) {

@@ -20,6 +20,7 @@ struct MessageCase {
     std::vector<std::string> lines;
     std::vector<std::string> calls;  // among the block reason, worker, sleep calls
     bool handled = false;            // false: the system's default processing answers
+    intptr_t result = 0;
     bool locked = false;
     bool disconnected = false;
     int quit = 0;
@@ -34,7 +35,7 @@ std::vector<std::string> EffectCalls() {
 
 constexpr intptr_t kLogoff = static_cast<intptr_t>(0x80000000u);
 constexpr intptr_t kCritical = 0x40000000;
-constexpr intptr_t kCloseApp = 0x10000000;
+constexpr intptr_t kCloseApp = 0x00000001;  // ENDSESSION_CLOSEAPP, as winuser.h has it
 const std::vector<std::string> kQueryCalls = {"SetShutdownBlockReason", "StartWorkerThread",
                                               "SleepMs"};
 const std::vector<std::string> kForcedQueryCalls = {"SetShutdownBlockReason", "SleepMs"};
@@ -81,10 +82,15 @@ const std::vector<MessageCase> kMessageCases = {
     {.name = "restart or shutdown", .message = 0x11, .wParam = 0, .lParam = 0,
      .lines = {"QUERYENDSESSION_SHUTDOWN: 0 0", "Restart or Shutdown"}, .calls = kQueryCalls,
      .handled = true, .quit = 1, .startedAfter = operation::SystemEnd},
-    {.name = "close-app restart", .message = 0x11, .wParam = 0, .lParam = kCloseApp,
-     .lines = {"QUERYENDSESSION_CLOSEAPP: 0 268435456", "QUERYENDSESSION_SHUTDOWN: 0 268435456",
-               "Restart or Shutdown"},
-     .calls = kQueryCalls, .handled = true, .quit = 1, .startedAfter = operation::SystemEnd},
+    // Restart Manager closing the agent alone, for an installer: agreed, and nothing else yet;
+    // the session goes on.
+    {.name = "close-app request", .message = 0x11, .wParam = 0, .lParam = kCloseApp,
+     .lines = {"QUERYENDSESSION_CLOSEAPP: 0 1"}, .handled = true, .result = 1},
+    {.name = "close-app request at logoff", .message = 0x11, .wParam = 0,
+     .lParam = kCloseApp | kLogoff,
+     .lines = {"QUERYENDSESSION_CLOSEAPP: 0 2147483649", "QUERYENDSESSION_LOGOFF: 0 2147483649",
+               "Logoff"},
+     .calls = kQueryCalls, .handled = true, .quit = 1, .startedAfter = operation::Logoff},
     // The agent's own restart keeps the code it set; a second thread is not started.
     {.name = "the agent's own restart", .message = 0x11, .wParam = 0, .lParam = 0,
      .startedBefore = operation::Restart, .pendingBefore = operation::Restart,
@@ -105,8 +111,11 @@ const std::vector<MessageCase> kMessageCases = {
      .lines = {"ENDSESSION_LOGOFF: 1 2147483648"}, .handled = true},
     {.name = "session ends, forced, closing apps", .message = 0x16, .wParam = 1,
      .lParam = kCritical | kCloseApp | kLogoff,
-     .lines = {"ENDSESSION_CRITICAL: 1 3489660928", "ENDSESSION_CLOSEAPP: 1 3489660928"},
+     .lines = {"ENDSESSION_CRITICAL: 1 3221225473", "ENDSESSION_CLOSEAPP: 1 3221225473"},
      .handled = true},
+    // The agent closes once its workers are idle.
+    {.name = "closing the agent alone", .message = 0x16, .wParam = 1, .lParam = kCloseApp,
+     .lines = {"ENDSESSION_CLOSEAPP: 1 1"}, .handled = true, .quit = 1},
     {.name = "session ends at shutdown", .message = 0x16, .wParam = 1, .lParam = 0,
      .lines = {"ENDSESSION_SHUTDOWN: 1 0"}, .handled = true},
     {.name = "end cancelled", .message = 0x16, .wParam = 0, .lParam = kLogoff,
@@ -139,7 +148,7 @@ TEST_F(SessionEvents, EachMessageLogsActsAndAnswersAsTheTableSays) {
         EXPECT_EQ(LoggedTexts(), c.lines);
         EXPECT_EQ(EffectCalls(), c.calls);
         EXPECT_EQ(reply.handled, c.handled);
-        EXPECT_EQ(reply.result, 0);
+        EXPECT_EQ(reply.result, c.result);
         if (c.message == 0x2B1) {
             EXPECT_EQ(SessionLocked, c.locked);
             EXPECT_EQ(SessionDisconnected, c.disconnected);
@@ -197,6 +206,31 @@ TEST_F(SessionEvents, UserLogoffEndsTheRunningAgentOnceItsWorkersAreDone) {
     // The logoff tasks ran on their own worker, counted while they ran.
     EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 2u);  // the watchdog task, the tasks
     EXPECT_EQ(LogoffTasksBusy, 0);
+}
+
+TEST_F(SessionEvents, RestartManagerClosesTheAgentAloneAndTheSessionGoesOn) {
+    // ForceQuit would repeat an end of the session; Cleanup would clean at one.
+    sim::SetRegistryDword(L"HKEY_CURRENT_USER\\Software\\Idlewick2\\General", L"ForceQuit", 1);
+    sim::SetRegistryDword(L"HKEY_CURRENT_USER\\Software\\Idlewick2\\General", L"Cleanup", 1);
+    sim::AddTitledWindow(0x101, L"Report.docx - Editor");
+    sim::At(1500, [] {
+        const auto query = sim::SendToEventWindow(0x11, 0, kCloseApp);
+        ASSERT_TRUE(query);
+        EXPECT_EQ(query->result, 1);  // refusing would keep the installer's files in use
+        EXPECT_EQ(QuitRequested, 0);  // another program may still refuse
+        sim::SendToEventWindow(0x16, 1, kCloseApp);
+    });
+    EXPECT_EQ(RunAgent(), 0);
+    EXPECT_EQ(sim::CallsNamed("StopEventTimer").at(0).atMs, 1500);
+    EXPECT_EQ(StartedOperation, operation::None);
+    for (const char* call : {"RequestExitWindows", "RequestShutdown", "SendWindowMessage",
+                             "SetShutdownBlockReason"}) {
+        EXPECT_TRUE(sim::CallsNamed(call).empty()) << call;
+    }
+    // No logoff tasks and no cleanup: nothing started once the request came.
+    for (const auto& call : sim::CallsNamed("StartWorkerThread")) EXPECT_LT(call.atMs, 1500);
+    // Restart Manager starts the agent again after the upgrade, as it was started.
+    EXPECT_EQ(CallDetails("RegisterRestartAfterUpdate"), std::vector<std::string>{""});
 }
 
 TEST_F(SessionEvents, CancelledEndKeepsTheAgentRunning) {

@@ -7,6 +7,8 @@ namespace idlewick::platform {
 
 WindowHandle ForegroundWindow() { return sim::TheState().foregroundWindow; }
 
+bool ScreenSaverRunning() { return sim::TheState().screenSaverRunning; }
+
 WindowHandle ShellWindow() { return sim::TheState().shellWindow; }
 
 WindowHandle DesktopWindow() { return sim::TheState().desktopWindow; }

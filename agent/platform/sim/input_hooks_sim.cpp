@@ -27,6 +27,8 @@ void RemoveMouseHook() {
     sim::TheState().mouseHook = nullptr;
 }
 
+InputTarget CurrentInputTarget() { return sim::TheState().inputTarget; }
+
 std::optional<uint32_t> MillisecondsSinceLastInput() {
     const sim::State& s = sim::TheState();
     if (sim::Failing("MillisecondsSinceLastInput")) return std::nullopt;

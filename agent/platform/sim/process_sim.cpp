@@ -60,6 +60,17 @@ bool WaitForWorkerThreads(uint32_t maxWaitMs) {
                                      [&] { return s.runningWorkers == 0; });
 }
 
+bool RegisterRestartAfterUpdate(std::wstring_view parameters) {
+    sim::Record("RegisterRestartAfterUpdate", std::wstring(parameters));
+    return true;
+}
+
+std::optional<uint32_t> OwnSessionId() {
+    sim::Record("OwnSessionId");
+    if (sim::Failing("OwnSessionId")) return std::nullopt;
+    return sim::kOwnSessionId;
+}
+
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     sim::Record("SetShutdownPriority", std::to_wstring(level) + L" " + std::to_wstring(flags));
     return true;

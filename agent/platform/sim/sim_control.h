@@ -15,6 +15,7 @@
 #include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/event_window.h"
+#include "platform/input_hooks.h"
 #include "platform/log_window.h"
 #include "platform/message_window.h"
 
@@ -128,6 +129,8 @@ std::string Utf16Bytes(std::wstring_view text, bool terminate = true);
 void RunWorkersInParallel();
 // Waits, in real time, until no worker thread that runs in parallel is left.
 void JoinWorkers();
+// The logon session the simulated agent runs in.
+constexpr uint32_t kOwnSessionId = 2;
 void SetCommandLine(std::vector<std::wstring> parameters);
 // Another agent of this logon session already holds the single-instance mutex.
 void SetAgentAlreadyRunning(bool running);
@@ -155,6 +158,9 @@ void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags = 0, uint
 // The system removes both hooks without telling the agent, as Windows does with a hook that
 // answered too slowly.
 void DropHooksSilently();
+// Where input goes from now on; out of the hooks' reach, the system sees it and the hooks
+// hear nothing, as on Windows.
+void SetInputTarget(platform::InputTarget target);
 bool KeyboardHookInstalled();
 bool MouseHookInstalled();
 
@@ -162,6 +168,7 @@ bool MouseHookInstalled();
 void AddWindow(platform::WindowHandle window, std::wstring className,
                const platform::ScreenRect& clientOnScreen);
 void SetForegroundWindow(platform::WindowHandle window);
+void SetScreenSaverRunning(bool running);
 void SetShellWindow(platform::WindowHandle window);
 void SetDesktopWindow(platform::WindowHandle window);
 void SetMonitors(std::vector<platform::ScreenRect> monitors);

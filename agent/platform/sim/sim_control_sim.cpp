@@ -228,6 +228,8 @@ void Reset() {
     s.keyboardHook = nullptr;
     s.mouseHook = nullptr;
     s.lastSystemInputMs = 0;
+    s.inputTarget = platform::InputTarget::WithinReach;
+    s.screenSaverRunning = false;
     // One 1920 x 1080 monitor with the shell's desktop in front.
     s.monitors = {{0, 0, 1920, 1080}};
     s.workArea = {0, 0, 1920, 1040};
@@ -427,6 +429,10 @@ std::optional<platform::MessageReply> SendToEventWindow(uint32_t message, uintpt
     return handler({message, wParam, lParam});
 }
 
+namespace {
+bool HooksHear(const State& s) { return s.inputTarget == platform::InputTarget::WithinReach; }
+}  // namespace
+
 void KeyEvent(uint32_t message, uint32_t virtualKey, uint32_t flags, int code) {
     State& s = TheState();
     s.lastSystemInputMs = s.nowMs;
@@ -434,7 +440,7 @@ void KeyEvent(uint32_t message, uint32_t virtualKey, uint32_t flags, int code) {
     event.virtualKey = virtualKey;
     event.flags = flags;
     event.time = static_cast<uint32_t>(s.nowMs);
-    if (s.keyboardHook != nullptr) s.keyboardHook(code, message, event);
+    if (s.keyboardHook != nullptr && HooksHear(s)) s.keyboardHook(code, message, event);
 }
 
 void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags, uintptr_t extraInfo,
@@ -447,13 +453,14 @@ void MouseEvent(uint32_t message, int32_t x, int32_t y, uint32_t flags, uintptr_
     event.flags = flags;
     event.time = static_cast<uint32_t>(s.nowMs);
     event.extraInfo = extraInfo;
-    if (s.mouseHook != nullptr) s.mouseHook(code, message, event);
+    if (s.mouseHook != nullptr && HooksHear(s)) s.mouseHook(code, message, event);
 }
 
 void DropHooksSilently() {
     TheState().keyboardHook = nullptr;
     TheState().mouseHook = nullptr;
 }
+void SetInputTarget(platform::InputTarget target) { TheState().inputTarget = target; }
 bool KeyboardHookInstalled() { return TheState().keyboardHook != nullptr; }
 bool MouseHookInstalled() { return TheState().mouseHook != nullptr; }
 
@@ -464,6 +471,7 @@ void AddWindow(platform::WindowHandle window, std::wstring className,
     w.clientOnScreen = clientOnScreen;
 }
 void SetForegroundWindow(platform::WindowHandle window) { TheState().foregroundWindow = window; }
+void SetScreenSaverRunning(bool running) { TheState().screenSaverRunning = running; }
 void SetShellWindow(platform::WindowHandle window) { TheState().shellWindow = window; }
 void SetDesktopWindow(platform::WindowHandle window) { TheState().desktopWindow = window; }
 void AddTitledWindow(platform::WindowHandle window, std::wstring title, bool visible, bool own,

@@ -107,6 +107,8 @@ struct State {
     platform::KeyboardHandler keyboardHook = nullptr;
     platform::MouseHandler mouseHook = nullptr;
     int64_t lastSystemInputMs = 0;
+    platform::InputTarget inputTarget = platform::InputTarget::WithinReach;
+    bool screenSaverRunning = false;
 
     platform::WindowHandle foregroundWindow = 0;
     platform::WindowHandle shellWindow = 0;

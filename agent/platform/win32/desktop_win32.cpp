@@ -16,6 +16,11 @@ WindowHandle AsHandle(HWND window) { return reinterpret_cast<WindowHandle>(windo
 
 WindowHandle ForegroundWindow() { return AsHandle(GetForegroundWindow()); }
 
+bool ScreenSaverRunning() {
+    BOOL running = FALSE;
+    return SystemParametersInfoW(SPI_GETSCREENSAVERRUNNING, 0, &running, 0) && running;
+}
+
 WindowHandle ShellWindow() { return AsHandle(GetShellWindow()); }
 
 WindowHandle DesktopWindow() { return AsHandle(GetDesktopWindow()); }

@@ -81,6 +81,12 @@ struct BitmapTraits {
     static void Close(Handle h) { DeleteObject(h); }
 };
 
+struct DesktopTraits {
+    using Handle = HDESK;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { CloseDesktop(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
@@ -89,6 +95,7 @@ using UniqueHook = UniqueHandle<HookTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueFind = UniqueHandle<FindTraits>;
+using UniqueDesktop = UniqueHandle<DesktopTraits>;
 
 // The screen's device context, released on every path.
 class ScreenDc {

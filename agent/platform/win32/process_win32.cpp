@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "dynamic_function_win32.h"
 #include "handles_win32.h"
 #include "platform/process.h"
 
@@ -124,6 +125,23 @@ bool WaitForWorkerThreads(uint32_t maxWaitMs) {
 
 bool SetShutdownPriority(uint32_t level, uint32_t flags) {
     return SetProcessShutdownParameters(level, flags) != 0;
+}
+
+bool RegisterRestartAfterUpdate(std::wstring_view parameters) {
+    // Windows Vista and later.
+    using Register = HRESULT WINAPI(PCWSTR, DWORD);
+    const win32::DynamicFunction<Register> registerRestart(L"kernel32.dll",
+                                                           "RegisterApplicationRestart");
+    if (!registerRestart) return false;
+    const std::wstring text(parameters);
+    return SUCCEEDED(registerRestart(text.c_str(),
+                                     RESTART_NO_CRASH | RESTART_NO_HANG | RESTART_NO_REBOOT));
+}
+
+std::optional<uint32_t> OwnSessionId() {
+    DWORD session = 0;
+    if (!ProcessIdToSessionId(GetCurrentProcessId(), &session)) return std::nullopt;
+    return session;
 }
 
 uint32_t CurrentThreadId() { return GetCurrentThreadId(); }
