@@ -70,6 +70,7 @@ bool OnlyClosesTheAgent(intptr_t lParam) {
 // records, closes and cleans nothing, since the user's session goes on without it until it is
 // started again. Refusing would leave the installer's files in use.
 platform::MessageReply OnQueryCloseApp(const platform::WindowMessage& m) {
+    if (Has(m.lParam, end_session::Critical)) LogWithParameters(L"QUERYENDSESSION_CRITICAL: ", m);
     LogWithParameters(L"QUERYENDSESSION_CLOSEAPP: ", m);
     return {true, 1};
 }

@@ -86,6 +86,10 @@ const std::vector<MessageCase> kMessageCases = {
     // the session goes on.
     {.name = "close-app request", .message = 0x11, .wParam = 0, .lParam = kCloseApp,
      .lines = {"QUERYENDSESSION_CLOSEAPP: 0 1"}, .handled = true, .result = 1},
+    {.name = "forced close-app request", .message = 0x11, .wParam = 0,
+     .lParam = kCritical | kCloseApp,
+     .lines = {"QUERYENDSESSION_CRITICAL: 0 1073741825", "QUERYENDSESSION_CLOSEAPP: 0 1073741825"},
+     .handled = true, .result = 1},
     {.name = "close-app request at logoff", .message = 0x11, .wParam = 0,
      .lParam = kCloseApp | kLogoff,
      .lines = {"QUERYENDSESSION_CLOSEAPP: 0 2147483649", "QUERYENDSESSION_LOGOFF: 0 2147483649",
