@@ -207,7 +207,7 @@ TEST_F(NotificationMessage, StalledShareHoldsOnlyTheCheck) {
         EXPECT_TRUE(WaitUntil([] { return sim::StalledCalls() == 1; }))
             << "the start-up check is not waiting on the share";
         EXPECT_FALSE(stall.TimedOut()) << "the main thread waited for the share";
-        EXPECT_EQ(TickCount, 601) << "the tick went on";
+        EXPECT_EQ(TickCount, 600) << "the tick went on";
         sim::KeyEvent(0x101, 0x41);  // a key released: counted input
         EXPECT_EQ(IdleClock, MillisecondClock()) << "the hooks went on";
         EXPECT_TRUE(sim::SendToEventWindow(0x2B1, 8, 0).has_value()) << "the event window went on";

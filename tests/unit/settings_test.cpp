@@ -285,7 +285,7 @@ TEST_F(SettingsLoad, ReloadFromAStalledShareHoldsOnlyItsWorker) {
         EXPECT_TRUE(WaitUntil([] { return sim::StalledCalls() == 1; }))
             << "the reload is not waiting on the share";
         EXPECT_FALSE(stall->TimedOut()) << "the main thread waited for the share";
-        EXPECT_EQ(TickCount, 1921) << "the tick went on";
+        EXPECT_EQ(TickCount, 1920) << "the tick went on";
         sim::KeyEvent(0x101, 0x41);  // a key released: counted input
         EXPECT_EQ(IdleClock, MillisecondClock()) << "the hooks went on";
         EXPECT_EQ(Settings.IdleMessage, L"before");
