@@ -141,12 +141,21 @@ end_wine_session() {
   end_wine "$1"
 }
 
-# unmount_under FOLDER: detaches every file system mounted inside FOLDER (a test's FUSE share
-# that a killed run left), so that removing the folder never reaches into one.
+# unmount_under FOLDER: ends every file system mounted inside FOLDER (a test's FUSE share that a
+# killed run left), so that removing the folder never reaches into one: first the processes that
+# serve them (any with the mount point as an argument), which lets go of every call they hold,
+# then the mounts.
 unmount_under() {
-  local point
+  local point proc
   awk -v dir="$1/" 'index($2, dir) == 1 { print $2 }' /proc/mounts | sort -r |
-    while read -r point; do umount -l "$point" 2>/dev/null || true; done
+    while read -r point; do
+      for proc in /proc/[0-9]*; do
+        if tr '\0' '\n' 2>/dev/null <"$proc/cmdline" | grep -xF -- "$point" >/dev/null; then
+          kill -KILL "${proc#/proc/}" 2>/dev/null
+        fi
+      done
+      umount -l "$point" 2>/dev/null || true
+    done
 }
 
 # --- one test's prefix and session -----------------------------------------------------------

@@ -19,13 +19,16 @@ printf '%s\r\n' 'Read from a share that answered late.' >"$files/notice.txt"
 touch "$control/hold"
 "$holdfs" "$files" "$share" "$control" 2>"$test_dir/holdfs.err" &
 holdfs_pid=$!
-# Ended first, pass or fail: a file system gone aborts every read it held, so no Wine process
-# is left waiting on it.
+# Run first when the test ends, pass or fail, so that no Wine process is left waiting on the
+# share: the held reads are let go, then the file system ends (it waits for its own threads,
+# so it is killed when it does not end in 5 s) and its mount goes.
 stop_holdfs() {
-  kill "$holdfs_pid" 2>/dev/null
-  wait "$holdfs_pid" 2>/dev/null
-  umount -l "$share" 2>/dev/null
   rm -f "$control/hold"
+  kill "$holdfs_pid" 2>/dev/null
+  local deadline=$(($(now_ms) + 5000))
+  while kill -0 "$holdfs_pid" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
+  kill -KILL "$holdfs_pid" 2>/dev/null
+  umount -l "$share" 2>/dev/null
 }
 e2e_at_end stop_holdfs
 mounted() { awk -v dir="$share" '$2 == dir { found = 1 } END { exit !found }' /proc/mounts; }
@@ -42,6 +45,7 @@ held() { [ -e "$control/held" ]; }
 # --- the share answers late ------------------------------------------------------------------
 start_agent_logged agent /log
 poll 30 "the agent's read to reach the share" held
+e2e_say "the share holds the agent's read"
 
 # The tick: the idle seconds grow. The hooks: a key released resets them (injected input counts).
 poll 30 "an idle time of 6 s while the share holds the read" idle_at_least 6
@@ -55,6 +59,7 @@ window_shown && e2e_fail "the notification is shown, yet its file was never read
 assert_running agent
 
 rm "$control/hold"
+e2e_say "the share answers"
 poll 30 "the notification once the share answered" window_shown
 shown_text() { probe children "$window" | awk -F'\t' 'toupper($1) == "EDIT" { print $2 }'; }
 [ "$(shown_text)" = 'Read from a share that answered late.' ] ||
@@ -70,7 +75,9 @@ touch "$control/hold"
 rm "$session_log"  # the second start is checked like the first
 start_agent_logged agent2 /log
 poll 30 "the second agent's read to reach the share" held
+asked=$(now_ms)
 [ "$(send_message Idlewick 0x11 0 0x80000000)" = 0 ] || e2e_fail "the logoff query was not answered"
 # The exit waits 12 s for the workers, then ends without the one the share holds.
 [ "$(wait_exit agent2 60)" = 0 ] || e2e_fail "the agent with a stalled check did not end with 0"
+e2e_say "the agent ended $((($(now_ms) - asked) / 1000)) s after the logoff query, its check still held"
 assert_no_crash agent2
