@@ -79,5 +79,5 @@ asked=$(now_ms)
 [ "$(send_message Idlewick 0x11 0 0x80000000)" = 0 ] || e2e_fail "the logoff query was not answered"
 # The exit waits 12 s for the workers, then ends without the one the share holds.
 [ "$(wait_exit agent2 60)" = 0 ] || e2e_fail "the agent with a stalled check did not end with 0"
-e2e_say "the agent ended $((($(now_ms) - asked) / 1000)) s after the logoff query, its check still held"
+e2e_say "the agent ended $((($(now_ms) - asked) / 1000)) s after the logoff query, its check waiting on the share"
 assert_no_crash agent2

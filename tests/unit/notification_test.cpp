@@ -141,12 +141,12 @@ protected:
         Settings.EnableNotificationMessage = 1;
         Settings.NotificationMessageFilePath = kFile;
     }
-    // A later write: the file's time moves on by whole seconds.
     // A check whose result has come back to the main thread, as the main loop runs it.
     static void Check() {
         CheckNotificationFile();
         RunMainThreadReplies();
     }
+    // A later write: the file's time moves on by whole seconds.
     static void Edit(std::string_view bytes) {
         sim::AdvanceMs(2'000);
         sim::WriteFile(kFile, bytes);
