@@ -12,14 +12,38 @@
 namespace idlewick {
 
 AgentSettings Settings;
+bool SettingsReloadInFlight = false;
 
-void LoadSettings() {
+IniFiles ReadIniFiles() {
     // Neither INI path may fall back to the current directory or the drive root, where
     // another user could place a file.
+    IniFiles files;
     const std::wstring programFolder = ProgramFolder();
-    if (!programFolder.empty()) ReadIniSettings(programFolder + L"Idlewick2.ini");
+    if (!programFolder.empty()) files.program = ReadIniFile(programFolder + L"Idlewick2.ini");
+    // Asked here, not on the main thread: the shell may look at a redirected folder's share.
     const std::wstring roaming = SpecialFolderPath(kCsidlAppData);
-    if (!roaming.empty()) ReadIniSettings(roaming + L"\\Idlewick2\\Idlewick2.ini");
+    if (!roaming.empty()) files.roaming = ReadIniFile(roaming + L"\\Idlewick2\\Idlewick2.ini");
+    return files;
+}
+
+void LoadSettings() { ApplySettings(ReadIniFiles()); }
+
+void ReloadSettings() {
+    // One waiting thread at most, however long the share stalls.
+    if (SettingsReloadInFlight) return;
+    SettingsReloadInFlight = true;
+    StartWorker([] {
+        IniFiles files = ReadIniFiles();
+        ReplyToMainThread([files = std::move(files)] {
+            SettingsReloadInFlight = false;
+            ApplySettings(files);
+        });
+    });
+}
+
+void ApplySettings(const IniFiles& files) {
+    if (files.program) ApplyIniSettings(*files.program);
+    if (files.roaming) ApplyIniSettings(*files.roaming);
     ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Idlewick2");
     ReadRegistrySettings(L"HKEY_CURRENT_USER\\Software\\Idlewick2");
     ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Policies\\Idlewick2");

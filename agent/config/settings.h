@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -53,11 +54,34 @@ struct AgentSettings {
 extern AgentSettings Settings;
 
 // Reads the six configuration sources in order of precedence, logs the effective settings and,
-// with Cleanup on, starts the first profile cleanup until its marker exists.
+// with Cleanup on, starts the first profile cleanup until its marker exists. The start-up's
+// load: it waits for the INI files, wherever they are.
 void LoadSettings();
+
+// The periodic load: the INI files, which may lie on a share that stalls (the program's folder,
+// a redirected roaming folder), are read on a worker, and the load completes on the main
+// thread when they have arrived. A reload still waiting for its files is not started again.
+void ReloadSettings();
+// True from a reload's start until its result has been applied. Main thread only.
+extern bool SettingsReloadInFlight;
+
+// The bytes of the two INI files, the program's and the roaming one; nothing for a file that is
+// missing, unreadable or not configuration. File work only: any thread.
+struct IniFiles {
+    std::optional<std::string> program;
+    std::optional<std::string> roaming;
+};
+IniFiles ReadIniFiles();
+// The load with the INI files already read: they, then the registry keys, into Settings; the
+// summary and the first cleanup. Main thread.
+void ApplySettings(const IniFiles& files);
 
 // Reads one INI file into Settings; false (and nothing changed) when it cannot be opened.
 bool ReadIniSettings(std::wstring_view path);
+// One INI file's bytes into Settings.
+void ApplyIniSettings(std::string_view bytes);
+// One INI file's bytes; nothing when it cannot be opened or is too large to be configuration.
+std::optional<std::string> ReadIniFile(std::wstring_view path);
 // Reads one registry key (with its subkeys General, IdleActions, ...) into Settings.
 void ReadRegistrySettings(std::wstring_view keyPath);
 

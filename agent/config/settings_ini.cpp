@@ -13,11 +13,20 @@ constexpr uint64_t kMaxIniBytes = 64ull << 20;
 
 }  // namespace
 
+std::optional<std::string> ReadIniFile(std::wstring_view path) {
+    return platform::ReadWholeFile(path, kMaxIniBytes);
+}
+
 bool ReadIniSettings(std::wstring_view path) {
-    const std::optional<std::string> bytes = platform::ReadWholeFile(path, kMaxIniBytes);
+    const std::optional<std::string> bytes = ReadIniFile(path);
     if (!bytes) return false;
+    ApplyIniSettings(*bytes);
+    return true;
+}
+
+void ApplyIniSettings(std::string_view bytes) {
     const IniFile ini = IniFile::Parse(
-        *bytes, {L"General", L"IdleActions", L"Sessions", L"Notifications", L"RestBreaks"});
+        bytes, {L"General", L"IdleActions", L"Sessions", L"Notifications", L"RestBreaks"});
     AgentSettings& s = Settings;
 
     s.Cleanup = ini.Number(L"General", L"Cleanup");
@@ -67,7 +76,6 @@ bool ReadIniSettings(std::wstring_view path) {
         s.WorkingPeriod = MinutesToMilliseconds(ini.Number(L"RestBreaks", L"WorkingPeriod"));
         s.RestBreakMessage = ini.Text(L"RestBreaks", L"RestBreakMessage");
     }
-    return true;
 }
 
 }  // namespace idlewick

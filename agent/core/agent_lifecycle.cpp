@@ -17,12 +17,12 @@
 #include "core/session_events.h"
 #include "core/session_log.h"
 #include "core/watchdog_task.h"
+#include "core/worker_threads.h"
 #include "messages/notification.h"
 #include "messages/rest_break.h"
 #include "platform/display.h"
 #include "platform/event_window.h"
 #include "platform/process.h"
-#include "sessions/session_folder_worker.h"
 #include "sessions/session_limit.h"
 #include "ui/display.h"
 

@@ -46,7 +46,7 @@ void EvaluationTick() {
     if (TickCount % kDutyGate != 0) return;  // the common case: no vector, no allocation
     for (const TickDuty duty : TickDuties(TickCount)) {
         switch (duty) {
-            case TickDuty::ReloadSettings: LoadSettings(); break;
+            case TickDuty::ReloadSettings: ReloadSettings(); break;
             case TickDuty::CheckSessions: CheckSessions(); break;
             case TickDuty::CheckNotification:
                 CheckNotificationFile();

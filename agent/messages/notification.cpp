@@ -5,6 +5,7 @@
 
 #include "config/settings.h"
 #include "core/utf8.h"
+#include "core/worker_threads.h"
 #include "platform/files.h"
 #include "ui/display.h"
 #include "ui/window_placement.h"
@@ -180,19 +181,42 @@ void CentreOnPrimaryScreen(platform::WindowHandle window) {
 }
 
 void CheckNotificationFile() {
-    const std::wstring& path = Settings.NotificationMessageFilePath;
-    if (Settings.EnableNotificationMessage == 0 || path.empty() || !platform::PathExists(path)) {
+    // A check still waiting for a stalled share is not started again: one waiting thread at
+    // most, and its result is the next one applied.
+    if (n.checkInFlight) return;
+    if (Settings.EnableNotificationMessage == 0 || Settings.NotificationMessageFilePath.empty()) {
         return;
     }
+    n.checkInFlight = true;
+    StartWorker([path = Settings.NotificationMessageFilePath, since = n.lastFileTime] {
+        std::optional<NotificationFile> file = ReadNotificationFile(path, since);
+        ReplyToMainThread([path, file = std::move(file)] { ApplyNotificationFile(path, file); });
+    });
+}
+
+std::optional<NotificationFile> ReadNotificationFile(const std::wstring& path, int64_t since) {
+    if (!platform::PathExists(path)) return std::nullopt;
     const std::optional<int64_t> written = platform::FileLastWriteLocalSeconds(path);
-    if (!written || *written <= n.lastFileTime) return;
+    if (!written || *written <= since) return std::nullopt;
     // Without sharing: while an editor or a copy holds the file, it is left for the next check.
     const std::optional<platform::FileHead> head =
         platform::ReadFileHeadExclusively(path, kNotificationFileLimit);
-    if (!head) return;
+    if (!head) return std::nullopt;
+    return NotificationFile{*written,
+                            NotificationText(head->bytes, head->size > kNotificationFileLimit)};
+}
+
+void ApplyNotificationFile(const std::wstring& path, const std::optional<NotificationFile>& file) {
+    n.checkInFlight = false;
+    if (!file || file->written <= n.lastFileTime) return;
+    // Settings reloaded meanwhile that turned the message off or moved it: the file read is no
+    // longer the message; the next check reads the one configured now.
+    if (Settings.EnableNotificationMessage == 0 || path != Settings.NotificationMessageFilePath) {
+        return;
+    }
     // A changed file's text replaces the one shown before.
-    n.text = NotificationText(head->bytes, head->size > kNotificationFileLimit);
-    n.lastFileTime = *written;
+    n.text = file->text;
+    n.lastFileTime = file->written;
     ShowNotification();
 }
 

@@ -28,6 +28,7 @@ struct NotificationState {
     platform::WindowHandle window = 0;  // created at the first show, then kept
     NotificationFit fit;                // of the last show
     platform::PixelSize client;         // the client area as the controls were last laid out
+    bool checkInFlight = false;         // a check's file work has not come back yet
 };
 // Main thread only.
 extern NotificationState Notification;
@@ -71,8 +72,22 @@ NotificationFit FitLabelToText(const TextMeasure& measure, platform::PixelSize m
 void CentreOnPrimaryScreen(platform::WindowHandle window);
 
 // Shows the message when it is configured and its file is new or has changed since it was
-// last read; a file held open by another process is tried again at the next check.
+// last read; a file held open by another process is tried again at the next check. The file
+// (often on a share) is read on a worker and the message shown when the result comes back to
+// the main thread; a check still waiting for the file is not started again.
 void CheckNotificationFile();
+
+// What a check read: the file's last write (local seconds) and its message text.
+struct NotificationFile {
+    int64_t written = 0;
+    std::wstring text;
+};
+// The file's message when it exists, was written after `since` and could be read without
+// sharing; nothing otherwise. File work only: any thread.
+std::optional<NotificationFile> ReadNotificationFile(const std::wstring& path, int64_t since);
+// A check's result, on the main thread: shows the message unless it is no newer than the one
+// shown or the settings no longer name that file.
+void ApplyNotificationFile(const std::wstring& path, const std::optional<NotificationFile>& file);
 // Shows Notification.text, sized and centred; a window already shown is updated in place.
 void ShowNotification();
 

@@ -3,7 +3,6 @@
 #include <deque>
 #include <mutex>
 
-#include "platform/event_window.h"
 #include "platform/process.h"
 
 namespace idlewick {
@@ -13,9 +12,6 @@ namespace {
 std::mutex queueLock;
 std::deque<std::function<void()>> queuedWork;
 bool workerRunning = false;
-
-std::mutex replyLock;
-std::deque<std::function<void()>> replies;
 
 void RunQueuedWork(intptr_t) {
     for (;;) {
@@ -45,27 +41,6 @@ void RunInSessionFolder(std::function<void()> work) {
     if (!platform::StartWorkerThread(RunQueuedWork, 0)) RunQueuedWork(0);
 }
 
-void ReplyToMainThread(std::function<void()> reply) {
-    {
-        const std::lock_guard<std::mutex> guard(replyLock);
-        replies.push_back(std::move(reply));
-    }
-    platform::WakeMainLoop();
-}
-
-void RunMainThreadReplies() {
-    for (;;) {
-        std::function<void()> reply;
-        {
-            const std::lock_guard<std::mutex> guard(replyLock);
-            if (replies.empty()) return;
-            reply = std::move(replies.front());
-            replies.pop_front();
-        }
-        reply();
-    }
-}
-
 bool SessionFolderBusy() {
     const std::lock_guard<std::mutex> guard(queueLock);
     return workerRunning;
@@ -77,8 +52,6 @@ void ResetSessionFolderWork() {
         queuedWork.clear();
         workerRunning = false;
     }
-    const std::lock_guard<std::mutex> guard(replyLock);
-    replies.clear();
 }
 
 }  // namespace idlewick

@@ -1,6 +1,7 @@
 // The session folder is usually a share, and a share can stall for many seconds. Its file work
 // runs here, off the main thread, one piece after another in the order it was asked for, on
-// one worker thread at a time; results come back to the main thread as replies.
+// one worker thread at a time; results come back to the main thread as replies
+// (ReplyToMainThread in core/worker_threads).
 #pragma once
 
 #include <functional>
@@ -11,16 +12,10 @@ namespace idlewick {
 // empty, so no thread is left waiting at exit. Without a thread the work runs at once.
 void RunInSessionFolder(std::function<void()> work);
 
-// Queues a reply for the main thread and wakes it.
-void ReplyToMainThread(std::function<void()> reply);
-
-// Runs the replies that have arrived; the main loop calls it after every wait.
-void RunMainThreadReplies();
-
 // True while work is queued or running.
 bool SessionFolderBusy();
 
-// Back to the state at process start: nothing queued, no replies. Only while no worker runs.
+// Back to the state at process start: nothing queued. Only while no worker runs.
 void ResetSessionFolderWork();
 
 }  // namespace idlewick

@@ -9,6 +9,7 @@
 #include "core/millisecond_clock.h"
 #include "core/session_log.h"
 #include "core/text_case.h"
+#include "core/worker_threads.h"
 #include "resources/resource_ids.h"
 #include "sessions/session_folder_worker.h"
 #include "sessions/session_registry.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Fixture clean-up for the end-to-end tests (ctest FIXTURES_CLEANUP): ends any Wine session and
-# any display that a test left behind, as one that ctest killed at its time-out does. The
-# templates stay for the next run.
+# Fixture clean-up for the end-to-end tests (ctest FIXTURES_CLEANUP): ends any Wine session, any
+# display and any FUSE share that a test left behind, as one that ctest killed at its time-out
+# does. The templates stay for the next run.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 
@@ -10,6 +10,7 @@ for dir in "$e2e_work"/tests/*/; do
     [ -d "$prefix" ] && end_wine_session "$prefix"
   done
   stop_display "${dir%/}"
+  unmount_under "${dir%/}"
 done
 stop_display "$e2e_work"
-e2e_say "no test's Wine session or display is left"
+e2e_say "no test's Wine session, display or share is left"

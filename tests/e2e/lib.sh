@@ -141,9 +141,29 @@ end_wine_session() {
   end_wine "$1"
 }
 
+# unmount_under FOLDER: ends every file system mounted inside FOLDER (a test's FUSE share that a
+# killed run left), so that removing the folder never reaches into one: first the processes that
+# serve them (any with the mount point as an argument), which lets go of every call they hold,
+# then the mounts.
+unmount_under() {
+  local point proc
+  awk -v dir="$1/" 'index($2, dir) == 1 { print $2 }' /proc/mounts | sort -r |
+    while read -r point; do
+      for proc in /proc/[0-9]*; do
+        if tr '\0' '\n' 2>/dev/null <"$proc/cmdline" | grep -xF -- "$point" >/dev/null; then
+          kill -KILL "${proc#/proc/}" 2>/dev/null
+        fi
+      done
+      umount -l "$point" 2>/dev/null || true
+    done
+}
+
 # --- one test's prefix and session -----------------------------------------------------------
 
 declare -a e2e_background=()
+# Functions e2e_end runs first, in the order given (e2e_at_end), pass or fail.
+declare -a e2e_end_steps=()
+e2e_at_end() { e2e_end_steps+=("$1"); }
 test_dir='' session_log='' schtasks_calls='' schtasks_trap_calls='' taskkill_calls='' wineboot_calls=''
 # Every prefix of the test (e2e_end ends each one's session), and for each, whether its
 # session is booted and the host name it boots under ('' for the machine's own).
@@ -179,6 +199,7 @@ e2e_begin() {
   local prefix
   for prefix in "$test_dir"/prefix*; do end_wine_session "$prefix"; done
   stop_display "$test_dir"
+  unmount_under "$test_dir"
   rm -rf "$test_dir"
   mkdir -p "$test_dir"
 
@@ -322,6 +343,8 @@ e2e_end() {
   local status=$?
   trap - EXIT
   set +e
+  local step
+  for step in "${e2e_end_steps[@]}"; do "$step"; done
   local prefix
   for prefix in "${e2e_prefixes[@]}"; do end_wine_session "$prefix"; done
   # With their server gone the Wine processes end; their shells then write the exit codes.

@@ -3,6 +3,7 @@
 #include "messages/notification.h"
 
 #include "core/agent_lifecycle.h"
+#include "core/worker_threads.h"
 #include "sim_fixture.h"
 
 namespace idlewick {
@@ -140,6 +141,11 @@ protected:
         Settings.EnableNotificationMessage = 1;
         Settings.NotificationMessageFilePath = kFile;
     }
+    // A check whose result has come back to the main thread, as the main loop runs it.
+    static void Check() {
+        CheckNotificationFile();
+        RunMainThreadReplies();
+    }
     // A later write: the file's time moves on by whole seconds.
     static void Edit(std::string_view bytes) {
         sim::AdvanceMs(2'000);
@@ -189,24 +195,83 @@ TEST_F(NotificationMessage, ShownOnceAtStartUpAndNotAgainWhileTheFileIsUnchanged
     EXPECT_EQ(Text(), L"Welcome.\r\nPlease read the terms of use.");
 }
 
+// A share that stops answering holds the check's worker only: the tick, the input hooks and the
+// event window go on, the checks that come due meanwhile start no second waiting thread, and
+// once the share answers the message is shown, once.
+TEST_F(NotificationMessage, StalledShareHoldsOnlyTheCheck) {
+    sim::WriteFile(kFile, "from the share");
+    sim::RunWorkersInParallel();
+    BoundedStall stall(L"C:\\Messages");
+    // The start-up check waits on the share; those of ticks 300 and 600 come due meanwhile.
+    sim::At(601'000, [&stall] {
+        EXPECT_TRUE(WaitUntil([] { return sim::StalledCalls() == 1; }))
+            << "the start-up check is not waiting on the share";
+        EXPECT_FALSE(stall.TimedOut()) << "the main thread waited for the share";
+        EXPECT_EQ(TickCount, 600) << "the tick went on";
+        sim::KeyEvent(0x101, 0x41);  // a key released: counted input
+        EXPECT_EQ(IdleClock, MillisecondClock()) << "the hooks went on";
+        EXPECT_TRUE(sim::SendToEventWindow(0x2B1, 8, 0).has_value()) << "the event window went on";
+        EXPECT_FALSE(Shown());
+        stall.Release();
+        sim::JoinWorkers();
+    });
+    sim::At(602'000, [] {
+        EXPECT_TRUE(Shown()) << "the result came back to the main thread";
+        EXPECT_EQ(Text(), L"from the share");
+    });
+    sim::At(1'000'000, [] { QuitRequested = 1; });
+    RunAgent();
+    EXPECT_EQ(Shows(), 1u) << "applied once";
+    EXPECT_EQ(sim::CallsNamed("ReadFileHeadExclusively").size(), 1u) << "one check read the file";
+}
+
+// A reload between a check's read and its result that switches the message off or names
+// another file: what was read is not shown, and the next check starts from scratch.
+TEST_F(NotificationMessage, ResultOfAFileNoLongerConfiguredIsDropped) {
+    sim::WriteFile(kFile, "old place");
+    const std::wstring moved = L"C:\\Messages\\moved.txt";
+    sim::WriteFile(moved, "new place");
+    struct Case {
+        const char* what;
+        int64_t enabled;
+        std::wstring path;
+    };
+    const Case cases[] = {{"switched off", 0, kFile}, {"moved", 1, moved}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Notification = {};
+        Settings.EnableNotificationMessage = 1;
+        Settings.NotificationMessageFilePath = kFile;
+        CheckNotificationFile();  // read, its result not yet back
+        Settings.EnableNotificationMessage = c.enabled;
+        Settings.NotificationMessageFilePath = c.path;
+        RunMainThreadReplies();
+        EXPECT_FALSE(Shown());
+        EXPECT_EQ(Notification.lastFileTime, 0);
+        Check();
+        EXPECT_EQ(Shown(), c.enabled != 0);
+        if (c.enabled != 0) EXPECT_EQ(Text(), L"new place");
+    }
+}
+
 TEST_F(NotificationMessage, ChangedFileIsShownAgainWithItsTextInsteadOfTheOldOne) {
     sim::WriteFile(kFile, "first notice\r\n");
-    CheckNotificationFile();
+    Check();
     ASSERT_TRUE(Shown());
     ClickContinue();
     EXPECT_FALSE(Shown());
     EXPECT_FALSE(Window()->topmost);
-    CheckNotificationFile();
+    Check();
     EXPECT_FALSE(Shown()) << "acknowledged and unchanged";
 
     Edit("second notice\r\n");
-    CheckNotificationFile();
+    Check();
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Text(), L"second notice");
 
     // Changed again while still shown: the same window, updated in place.
     Edit("third notice");
-    CheckNotificationFile();
+    Check();
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Text(), L"third notice");
     EXPECT_EQ(sim::CallsNamed("CreateMessageWindow").size(), 1u);
@@ -225,22 +290,22 @@ TEST_F(NotificationMessage, FileHeldByAnotherProgramIsSkippedAndShownAtTheNextCh
 
 TEST_F(NotificationMessage, FileHeldWhileItChangesIsShownOnceReleased) {
     sim::WriteFile(kFile, "old");
-    CheckNotificationFile();
+    Check();
     ClickContinue();
     Edit("new");
     sim::HoldFileOpen(kFile);
-    CheckNotificationFile();
-    CheckNotificationFile();
+    Check();
+    Check();
     EXPECT_FALSE(Shown());
     sim::ReleaseHeldFile(kFile);
-    CheckNotificationFile();
+    Check();
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Text(), L"new");
 }
 
 TEST_F(NotificationMessage, EmptyFileShowsAnEmptyMessage) {
     sim::WriteFile(kFile, "");
-    CheckNotificationFile();
+    Check();
     EXPECT_TRUE(Shown());
     EXPECT_EQ(Text(), L"");
     EXPECT_FALSE(Control(kNotificationText).scrollBar);
@@ -264,7 +329,7 @@ TEST_F(NotificationMessage, NothingIsReadOrShownWithoutTheFeatureOrItsFile) {
         sim::WriteFile(kFile, "text");
         Settings.EnableNotificationMessage = c.enabled;
         Settings.NotificationMessageFilePath = c.path;
-        CheckNotificationFile();
+        Check();
         EXPECT_FALSE(Window().has_value());
         EXPECT_TRUE(sim::CallsNamed("ReadFileHeadExclusively").empty());
         EXPECT_EQ(Notification.lastFileTime, 0);
@@ -280,7 +345,7 @@ TEST_F(NotificationMessage, ButtonReadsContinueOrTheConfiguredCaption) {
         SetUp();
         Settings.NotificationContinueButtonText = c.configured;
         sim::WriteFile(kFile, "text");
-        CheckNotificationFile();
+        Check();
         EXPECT_EQ(Control(kNotificationContinue).design.text, c.shown);
         EXPECT_EQ(Control(kNotificationContinue).design.kind, platform::ControlKind::Button);
     }
@@ -289,11 +354,11 @@ TEST_F(NotificationMessage, ButtonReadsContinueOrTheConfiguredCaption) {
 TEST_F(NotificationMessage, ShowingAgainDoesNotNarrowTheText) {
     const std::string text = Lines(3, 30);  // each line wraps
     sim::WriteFile(kFile, text);
-    CheckNotificationFile();
+    Check();
     const sim::SimMessageWindow first = Window().value();
     for (int i = 0; i < 3; ++i) {
         Edit(text);
-        CheckNotificationFile();
+        Check();
     }
     const sim::SimMessageWindow last = Window().value();
     EXPECT_EQ(last.design.clientWidth, first.design.clientWidth);
@@ -309,7 +374,7 @@ TEST_F(NotificationMessage, ShowingAgainDoesNotNarrowTheText) {
 TEST_F(NotificationMessage, ShortTextIsCentredInTheWorkAreaWithoutAScrollBar) {
     sim::SetWorkArea({0, 40, 1920, 1080});  // a taskbar at the top
     sim::WriteFile(kFile, "Short.");
-    CheckNotificationFile();
+    Check();
     const sim::SimMessageWindow window = Window().value();
     const int width = window.rect.right - window.rect.left;
     const int height = window.rect.bottom - window.rect.top;
@@ -339,7 +404,7 @@ TEST_F(NotificationMessage, LongTextStaysInsideTheWorkAreaAndScrolls) {
         DisplayScaleX = DisplayScaleY = c.scale;
         sim::SetWorkArea(c.workArea);
         sim::WriteFile(kFile, Lines(400, 12));
-        CheckNotificationFile();
+        Check();
         const sim::SimMessageWindow window = Window().value();
         EXPECT_TRUE(Inside(window.rect, c.workArea))
             << window.rect.left << "," << window.rect.top << "-" << window.rect.right << ","
@@ -351,7 +416,7 @@ TEST_F(NotificationMessage, LongTextStaysInsideTheWorkAreaAndScrolls) {
 
         // A short text afterwards gives the window back its own size, without the bar.
         Edit("Short again.");
-        CheckNotificationFile();
+        Check();
         EXPECT_FALSE(Control(kNotificationText).scrollBar);
         EXPECT_LT(Window()->design.clientHeight, window.design.clientHeight);
     }
@@ -359,7 +424,7 @@ TEST_F(NotificationMessage, LongTextStaysInsideTheWorkAreaAndScrolls) {
 
 TEST_F(NotificationMessage, UserSizingTheWindowSmallerThanItsTextTurnsScrollingOn) {
     sim::WriteFile(kFile, Lines(5, 10));
-    CheckNotificationFile();
+    Check();
     const sim::SimMessageWindow fitted = Window().value();
     ASSERT_FALSE(Control(kNotificationText).scrollBar);
     sim::ResizeMessageWindow(kNotificationClass, fitted.design.clientWidth,
@@ -387,7 +452,7 @@ TEST_F(NotificationMessage, OnlyTheFirstMebibyteIsReadAndACutTextIsMarked) {
         while (bytes.size() < c.size) bytes += std::string(63, 'a') + "\r\n";
         bytes.resize(c.size);
         sim::WriteFile(kFile, bytes);
-        CheckNotificationFile();
+        Check();
         ASSERT_TRUE(Shown());
         const std::wstring text = Text();
         const std::wstring mark = L"\r\n[...]";
@@ -404,7 +469,7 @@ TEST_F(NotificationMessage, BinaryFileIsShownWithoutHarm) {
     std::string bytes;
     for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 37 + 11) % 256);
     sim::WriteFile(kFile, bytes);
-    CheckNotificationFile();
+    Check();
     EXPECT_TRUE(Shown());
     const std::wstring text = Text();
     EXPECT_EQ(text.find(L'\0'), std::wstring::npos);

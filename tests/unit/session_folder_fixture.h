@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "core/worker_threads.h"
 #include "platform/clock.h"
 #include "sessions/session_folder_worker.h"
 #include "sessions/session_limit.h"

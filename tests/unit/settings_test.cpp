@@ -1,5 +1,9 @@
+#include <algorithm>
+#include <optional>
+
 #include "config/browser_values.h"
 #include "config/registry_text.h"
+#include "core/agent_lifecycle.h"
 #include "core/utf8.h"
 #include "sim_fixture.h"
 
@@ -258,6 +262,44 @@ TEST_F(SettingsLoad, ALoadOverwritesAndNeverClears) {
     sim::DeleteRegistryValue(Sub(kUserKey, L"IdleActions"), L"IdleMessage");
     LoadSettings();
     EXPECT_EQ(Settings.IdleMessage, L"kept");
+}
+
+// The periodic reload reads the INI files on a worker: a redirected roaming folder on a share
+// that stops answering holds neither the tick nor the input hooks, a reload that comes due
+// while one waits starts no second one, and the settings that finally arrive apply once.
+TEST_F(SettingsLoad, ReloadFromAStalledShareHoldsOnlyItsWorker) {
+    sim::WriteFile(kRoamingIni, "[IdleActions]\nIdleMessage=before\n");
+    sim::RunWorkersInParallel();
+    std::optional<BoundedStall> stall;
+    sim::At(1'000, [&stall] {
+        sim::WriteFile(kRoamingIni, "[IdleActions]\nIdleMessage=after\n");
+        stall.emplace(L"C:\\Users\\jdoe\\AppData\\Roaming");
+    });
+    const auto summaries = [] {
+        const std::vector<std::string> texts = LoggedTexts();
+        return std::count_if(texts.begin(), texts.end(),
+                             [](const std::string& text) { return text.starts_with("User\t"); });
+    };
+    // The reload of tick 960 waits on the share; the one of tick 1920 comes due meanwhile.
+    sim::At(1'921'000, [&stall, &summaries] {
+        EXPECT_TRUE(WaitUntil([] { return sim::StalledCalls() == 1; }))
+            << "the reload is not waiting on the share";
+        EXPECT_FALSE(stall->TimedOut()) << "the main thread waited for the share";
+        EXPECT_EQ(TickCount, 1920) << "the tick went on";
+        sim::KeyEvent(0x101, 0x41);  // a key released: counted input
+        EXPECT_EQ(IdleClock, MillisecondClock()) << "the hooks went on";
+        EXPECT_EQ(Settings.IdleMessage, L"before");
+        EXPECT_EQ(summaries(), 1) << "only the start-up's load is done";
+        stall->Release();
+        sim::JoinWorkers();
+    });
+    sim::At(1'922'000, [] {
+        EXPECT_EQ(Settings.IdleMessage, L"after") << "the result came back to the main thread";
+        EXPECT_FALSE(SettingsReloadInFlight);
+    });
+    sim::At(2'000'000, [] { QuitRequested = 1; });
+    RunAgent();
+    EXPECT_EQ(summaries(), 2) << "the stalled reload applied once, and no second one ran";
 }
 
 TEST_F(SettingsLoad, RoamingIniIsSkippedWhenTheFolderIsUnknown) {

@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "actions/idle_scheduler.h"
@@ -18,6 +23,7 @@
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
+#include "core/worker_threads.h"
 #include "messages/notification.h"
 #include "messages/rest_break.h"
 #include "platform/sim/sim_control.h"
@@ -47,6 +53,60 @@ inline std::vector<std::string> CallDetails(std::string_view name) {
     return details;
 }
 
+// Waits in real time, ten seconds at most, for a condition that a worker thread brings about;
+// whether it came.
+inline bool WaitUntil(const std::function<bool()>& condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// A share that stops answering until the test releases it, or by itself after ten seconds of
+// real time: an agent that waits for the share on its main thread, where the test's actions
+// run, then fails the test instead of hanging it. For tests whose workers run in parallel.
+class BoundedStall {
+public:
+    explicit BoundedStall(std::wstring_view folder) {
+        sim::StallFolder(folder);
+        timer_ = std::thread([this] {
+            std::unique_lock<std::mutex> guard(lock_);
+            if (!released_.wait_for(guard, std::chrono::seconds(10), [this] { return done_; })) {
+                timedOut_ = true;
+                sim::EndStall();
+            }
+        });
+    }
+    BoundedStall(const BoundedStall&) = delete;
+    BoundedStall& operator=(const BoundedStall&) = delete;
+    ~BoundedStall() {
+        Release();
+        timer_.join();
+    }
+    void Release() {
+        {
+            const std::lock_guard<std::mutex> guard(lock_);
+            done_ = true;
+        }
+        released_.notify_all();
+        sim::EndStall();
+    }
+    // The stall ended by itself: the agent never let the test release it.
+    bool TimedOut() {
+        const std::lock_guard<std::mutex> guard(lock_);
+        return timedOut_;
+    }
+
+private:
+    std::mutex lock_;
+    std::condition_variable released_;
+    bool done_ = false;
+    bool timedOut_ = false;
+    std::thread timer_;
+};
+
 class SimTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -69,6 +129,8 @@ protected:
         RestBreakWindow = {};
         WorkingPeriodStart = 0;
         ResetSessionFolderWork();
+        ResetMainThreadReplies();
+        SettingsReloadInFlight = false;
         ResetSessionRegistry();
         ResetUserEventLog();
         LimitDialog = {};

@@ -53,12 +53,17 @@ void SetShutdownBlockReason(std::wstring_view reason) {
 
 void ClearShutdownBlockReason() { sim::Record("ClearShutdownBlockReason"); }
 
-void WakeMainLoop() { sim::Record("WakeMainLoop"); }
+void WakeMainLoop() {
+    sim::Record("WakeMainLoop");
+    sim::TheState().wakePending = true;
+}
 
 // Advances the virtual clock to the next due event within the wait, and dispatches it: a
-// scheduled action first, then the event window's timer, then the message windows' timers.
+// scheduled action first, then the event window's timer, then the message windows' timers. A
+// wake that came before the wait ends it at once, with the clock where it is.
 void WaitAndDispatch(uint32_t maxWaitMs) {
     sim::State& s = sim::TheState();
+    if (s.wakePending.exchange(false)) return;
     const int64_t limit = s.nowMs + maxWaitMs;
     if (limit > s.runLimitMs) {
         std::fprintf(stderr, "idlewick sim: the agent ran past %lld ms of virtual time\n",

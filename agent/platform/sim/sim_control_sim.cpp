@@ -199,6 +199,7 @@ void Reset() {
     s.openFiles.clear();
     s.stalledFolders.clear();
     s.stalledCalls = 0;
+    s.wakePending = false;
     s.workersInParallel = false;
     s.runningWorkers = 0;
     s.failing.clear();

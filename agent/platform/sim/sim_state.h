@@ -104,6 +104,8 @@ struct State {
     platform::TimerHandler timerHandler = nullptr;
     uint32_t timerPeriodMs = 0;
     int64_t timerNextMs = 0;
+    // A worker woke the main loop: its next wait returns at once, as Windows' does on the event.
+    std::atomic<bool> wakePending{false};
     platform::KeyboardHandler keyboardHook = nullptr;
     platform::MouseHandler mouseHook = nullptr;
     int64_t lastSystemInputMs = 0;
