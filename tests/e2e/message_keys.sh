@@ -18,7 +18,8 @@ e2e_begin 64 "message_keys_$case_name" "$computer"
 
 # type KEY...: the keys, pressed and released one after the other, into the display.
 type_keys() { xdotool key --delay 50 "$@" || e2e_fail "xdotool could not type $*"; }
-# focus_is CLASS TEXT-PREFIX: the control with the keyboard focus (class in any case).
+# focus_is CLASS TEXT-PREFIX: the control with the keyboard focus (class in any case). The probe
+# sees a button's caption, not an edit control's text.
 focus_is() {
   local class text
   IFS=$'\t' read -r class text <<<"$(probe focus)" || return 1
@@ -44,12 +45,12 @@ case $case_name in
       grep -A1 -x $'STATIC\tMessage' | grep '^EDIT' >/dev/null ||
       e2e_fail "the text has no name before it: $(probe children "$window")"
     type_keys Tab
-    poll 10 "the focus on the text after Tab" focus_is Edit 'The terms of use'
+    poll 10 "the focus on the text after Tab" focus_is Edit ''
     type_keys shift+Tab
     poll 10 "the focus back on the button after Shift+Tab" focus_is Button Continue
     # Esc is ignored: the Tab after it is still heard by the shown window.
     type_keys Escape Tab
-    poll 10 "the focus on the text after Esc and Tab" focus_is Edit 'The terms of use'
+    poll 10 "the focus on the text after Esc and Tab" focus_is Edit ''
     is_shown "$window" || e2e_fail "Esc hid the notification"
     type_keys Return
     poll 10 "the notification to hide on Enter" is_hidden "$window"
@@ -83,7 +84,8 @@ case $case_name in
       assert_user_events "$folder/UserEvents.log" "Login"$'\t'"$computer"
     else
       type_keys Return
-      rc=$(wait_exit agent 30)
+      # Well before the countdown would log off by itself.
+      rc=$(wait_exit agent 10)
       [ "$rc" -eq 0 ] || e2e_fail "the agent ended with exit code $rc, not 0"
       assert_user_events "$folder/UserEvents.log" "Login"$'\t'"$computer" \
         "Session Limit User Choice: Logoff"$'\t'"$computer"

@@ -37,6 +37,10 @@ struct MessageWindow {
     std::vector<std::unique_ptr<Picture>> pictures;  // one per picture control, in its user data
     MessageWindowEvents events;                      // set once the controls exist
     int defaultButton = -1;
+    // The button that Enter presses now: the focused one, or the design's default while the
+    // focus is elsewhere. Kept here, not read from the buttons' styles: IsDialogMessage takes
+    // the default style from every button when Tab moves the focus in a plain window.
+    HWND currentDefault = nullptr;
     // The control that had the focus when the window was last deactivated; null: the default
     // button gets it.
     HWND focus = nullptr;
@@ -73,22 +77,13 @@ HWND DesignDefaultButton(const MessageWindow& w) {
 
 // As a dialog box does: the focused button is the default one while it has the focus, and the
 // design's default is again when the focus goes to a control that is no button.
-void MakeDefaultButton(const MessageWindow& w, HWND button) {
+void MakeDefaultButton(MessageWindow& w, HWND button) {
+    w.currentDefault = button;
     for (size_t i = 0; i < w.designs.size(); ++i) {
         if (w.designs[i].kind != ControlKind::Button || w.controls[i] == nullptr) continue;
         SendMessageW(w.controls[i], BM_SETSTYLE,
                      w.controls[i] == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
     }
-}
-
-HWND CurrentDefaultButton(const MessageWindow& w) {
-    for (size_t i = 0; i < w.designs.size(); ++i) {
-        if (w.designs[i].kind == ControlKind::Button && w.controls[i] != nullptr &&
-            (GetWindowLongPtrW(w.controls[i], GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) {
-            return w.controls[i];
-        }
-    }
-    return nullptr;
 }
 
 // The control that takes the focus when the window is activated: the one that had it last, or
@@ -133,8 +128,8 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             break;
         case DM_GETDEFID:
             // Enter, with the focus on something other than a default button.
-            if (const HWND button = w != nullptr ? CurrentDefaultButton(*w) : nullptr) {
-                return MAKELRESULT(GetDlgCtrlID(button), DC_HASDEFID);
+            if (w != nullptr && w->currentDefault != nullptr) {
+                return MAKELRESULT(GetDlgCtrlID(w->currentDefault), DC_HASDEFID);
             }
             return 0;
         case WM_TIMER:
@@ -335,6 +330,7 @@ WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
         w->controls.push_back(created);
         w->designs.push_back(control);
     }
+    w->currentDefault = DesignDefaultButton(*w);
     w->events = design.events;
     windows.push_back(std::move(w));
     return reinterpret_cast<WindowHandle>(windows.back()->window.get());
