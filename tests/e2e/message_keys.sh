@@ -57,13 +57,8 @@ case $case_name in
     ;;
   limit | limit_logoff)
     window=class:IdlewickSessionLimit
-    share=$test_dir/share
-    folder=$share/Sessions
-    mkdir -p "$folder"
-    ln -s "$share" "$WINEPREFIX/dosdevices/s:"
+    share_sessions_with_other
     record_logoffs
-    other=_$user_name.$(date -d '1 hour ago' +%Y%m%d%H%M%S).OTHERPC
-    touch "$folder/$other"
     printf '%s\r\n' '[Sessions]' 'SessionDataPath=S:\Sessions' EnableSessionLimit=1 SessionLimit=1 \
       >"$agent_dir/Idlewick2.ini"
     WINEDLLOVERRIDES=$logoff_overrides start_agent_logged agent
