@@ -22,6 +22,7 @@
 #include "messages/rest_break.h"
 #include "platform/display.h"
 #include "platform/event_window.h"
+#include "platform/message_window.h"
 #include "platform/process.h"
 #include "sessions/session_limit.h"
 #include "ui/display.h"
@@ -71,6 +72,8 @@ void ExitAgent() {
     if (Settings.ForceQuit != 0 && StartedOperation != operation::None) RepeatEndForced();
     UnblockShutdown();
     CloseLogWindow();
+    // Before the statics that the windows' procedures use go, and before their fonts.
+    platform::DestroyMessageWindows();
     platform::DestroyEventWindow();
     ReleaseFonts();
 }

@@ -44,7 +44,8 @@ std::string FromUtf16Units(std::basic_string_view<Unit> text) {
     return out;
 }
 
-// Appends a code point to wide text: one unit on the host's UTF-32, a pair on Windows.
+}  // namespace
+
 void AppendWide(std::wstring& out, char32_t c) {
     if constexpr (sizeof(wchar_t) == 2) {
         if (c >= 0x10000) {
@@ -56,8 +57,6 @@ void AppendWide(std::wstring& out, char32_t c) {
     }
     out += static_cast<wchar_t>(c);
 }
-
-}  // namespace
 
 std::wstring WideFromUtf16(std::u16string_view units) {
     std::wstring out;

@@ -20,6 +20,8 @@ std::string Utf16LeBytes(std::wstring_view text);
 std::wstring WideFromUtf16(std::u16string_view units);
 // Wide text from UTF-8; invalid sequences become U+FFFD.
 std::wstring WideFromUtf8(std::string_view bytes);
+// Appends a code point to wide text: one unit on the host's UTF-32, a pair on Windows.
+void AppendWide(std::wstring& out, char32_t c);
 // Wide text from ISO-8859-1, byte by byte.
 std::wstring WideFromLatin1(std::string_view bytes);
 

@@ -8,6 +8,7 @@
 #include "core/worker_threads.h"
 #include "platform/files.h"
 #include "ui/display.h"
+#include "ui/readable_text.h"
 #include "ui/window_placement.h"
 
 namespace idlewick {
@@ -42,6 +43,26 @@ std::string_view WithoutSplitSequence(std::string_view bytes) {
         }
     }
     return bytes;
+}
+
+// UTF-16 files (Notepad's "Unicode") announce themselves by their byte-order mark; anything
+// else is read as UTF-8.
+std::wstring DecodeMessageFile(std::string_view bytes, bool cut) {
+    const bool littleEndian = bytes.starts_with("\xFF\xFE");
+    if (littleEndian || bytes.starts_with("\xFE\xFF")) {
+        bytes.remove_prefix(2);
+        std::u16string units(bytes.size() / 2, u'\0');
+        for (size_t i = 0; i < units.size(); ++i) {
+            const auto first = static_cast<unsigned char>(bytes[2 * i]);
+            const auto second = static_cast<unsigned char>(bytes[2 * i + 1]);
+            units[i] = static_cast<char16_t>(littleEndian ? first | second << 8
+                                                          : first << 8 | second);
+        }
+        return WideFromUtf16(units);
+    }
+    if (cut) bytes = WithoutSplitSequence(bytes);
+    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+    return WideFromUtf8(bytes);
 }
 
 void LayOut(int clientWidth, int clientHeight) {
@@ -81,6 +102,8 @@ platform::WindowHandle CreateNotificationWindow() {
          MessageFont.get(), 0},
         {ControlKind::Button, -1, layout.button, caption, 0, 0},
     };
+    // The one way out, so Enter and Space press it.
+    design.defaultButton = kNotificationContinue;
     design.events = {.resized = LayOut, .button = Acknowledge};
     const platform::WindowHandle window = platform::CreateMessageWindow(design);
     if (window != 0) n.client = {design.clientWidth, design.clientHeight};
@@ -113,27 +136,41 @@ NotificationLayout NotificationLayoutFor(int w, int h) {
 }
 
 std::wstring NotificationText(std::string_view bytes, bool cut) {
-    if (cut) bytes = WithoutSplitSequence(bytes);
-    if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-    const std::wstring decoded = WideFromUtf8(bytes);
+    const std::wstring decoded = DecodeMessageFile(bytes, cut);
     std::wstring text;
-    text.reserve(decoded.size() + 8);
+    text.reserve(std::min(decoded.size(), kNotificationShownCharacters) + 8);
+    size_t lines = 1;
     for (size_t i = 0; i < decoded.size(); ++i) {
-        const wchar_t c = decoded[i];
-        if (c == L'\r' || c == L'\n') {
-            if (c == L'\r' && i + 1 < decoded.size() && decoded[i + 1] == L'\n') ++i;
-            // A line end followed by nothing ends the last line; it starts no new one.
-            if (i + 1 < decoded.size()) text += L"\r\n";
-        } else {
-            // A NUL would end the text where the window takes it.
-            text += c == L'\0' ? L'\uFFFD' : c;
+        if (text.size() >= kNotificationShownCharacters) {
+            cut = true;
+            break;
         }
-    }
-    if (cut) {
+        const wchar_t c = decoded[i];
+        if (c != L'\r' && c != L'\n') {
+            text += c;
+            continue;
+        }
+        if (c == L'\r' && i + 1 < decoded.size() && decoded[i + 1] == L'\n') ++i;
+        // A line end followed by nothing ends the last line; it starts no new one.
+        if (i + 1 >= decoded.size()) break;
+        if (lines == kNotificationShownLines) {
+            cut = true;
+            break;
+        }
         text += L"\r\n";
-        text += kNotificationCutMark;
+        ++lines;
     }
-    return text;
+    // Cut inside a surrogate pair, the high half stays alone.
+    if (cut && !text.empty() && text.back() >= 0xD800 && text.back() <= 0xDBFF) {
+        text.pop_back();
+    }
+    ReadableText readable = MakeReadable(text);
+    if (MostlyUnreadable(readable)) return kNotificationNotText;
+    if (cut) {
+        readable.text += L"\r\n";
+        readable.text += kNotificationCutMark;
+    }
+    return readable.text;
 }
 
 NotificationFit FitLabelToText(const TextMeasure& measure, platform::PixelSize maxClient,

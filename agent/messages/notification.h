@@ -39,8 +39,15 @@ enum NotificationControl { kNotificationPanel, kNotificationText, kNotificationC
 
 // Only this much of the file is read; a longer file's text is cut and marked.
 constexpr uint64_t kNotificationFileLimit = 1 << 20;
+// Only the text's beginning is shown: the edit control and the text drawing behind it grow
+// slow and then fail with more (a window as tall as the screen with nothing in it).
+constexpr size_t kNotificationShownLines = 1000;
+constexpr size_t kNotificationShownCharacters = 32000;
 // The line added after a text that was cut.
 inline constexpr wchar_t kNotificationCutMark[] = L"[...]";
+// Shown instead of a file that is mostly not text.
+inline constexpr wchar_t kNotificationNotText[] =
+    L"The message cannot be shown: its file does not hold readable text.";
 
 struct NotificationLayout {
     platform::Rect panel;
@@ -53,10 +60,12 @@ NotificationLayout InitialNotificationLayout();
 // The layout for a client area of this size.
 NotificationLayout NotificationLayoutFor(int clientWidth, int clientHeight);
 
-// The message from the file's bytes: UTF-8 (a byte-order mark skipped, invalid sequences and
-// NULs replaced), its lines (ended by CR LF, LF or CR) joined with CR LF and no break after the
-// last. `cut`: the bytes are the file's start only; a sequence split at the end is dropped and
-// the mark added as a line of its own.
+// The message from the file's bytes: UTF-8, or UTF-16 after its byte-order mark (a UTF-8 one is
+// skipped), its lines (ended by CR LF, LF or CR) joined with CR LF and no break after the
+// last, made readable (ui/readable_text). `cut`: the bytes are the file's start only; a
+// sequence split at the end is dropped. Only the first kNotificationShownLines lines and
+// kNotificationShownCharacters characters are kept, and a text that was cut gets the mark as a
+// line of its own. A text that is mostly not text gives kNotificationNotText alone.
 std::wstring NotificationText(std::string_view bytes, bool cut);
 
 // The wrapped text's size at a wrapping width; nothing when it cannot be measured.

@@ -1,6 +1,12 @@
 // The agent's small message windows, each described as data: a client area holding white
 // panels, pictures, labels, progress bars and buttons. Positions are in pixels; the logic
-// computes them. The windows are created hidden and never destroyed while the agent runs.
+// computes them. The windows are created hidden and never destroyed while the agent runs,
+// only all together at its exit.
+//
+// Every window works from the keyboard as a dialog box does: when it is activated its default
+// button has the focus, Enter presses the default button (or the focused one) and Space the
+// focused one, Tab and Shift+Tab move between the buttons and the scrollable text. Esc does
+// what the close box does, and nothing in a window without one.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +29,8 @@ enum class ControlKind {
     ProgressBar,  // range 0 to `range`
     Button,
     // A Label that can scroll: read-only text without a border, in the label's colours, with a
-    // vertical scroll bar on request (SetControlScrollBar).
+    // vertical scroll bar on request (SetControlScrollBar). A tab stop, so that the keyboard
+    // scrolls it; screen readers call it by the window's title (its text is its value).
     ScrollableLabel,
 };
 
@@ -41,7 +48,8 @@ struct MessageWindowEvents {
     void (*resized)(int clientWidth, int clientHeight) = nullptr;
     void (*timer)() = nullptr;  // the window's timer, see StartWindowTimer
     void (*button)(int control) = nullptr;
-    void (*closeRequested)() = nullptr;  // the close box; windows without one ignore requests
+    // The close box, Alt+F4 or Esc; windows without a close box ignore them all.
+    void (*closeRequested)() = nullptr;
 };
 
 struct MessageWindowDesign {
@@ -54,6 +62,9 @@ struct MessageWindowDesign {
     bool closeBox = false;
     // A sizing border; the resized event lays the controls out anew.
     bool resizable = false;
+    // The index of the button that Enter presses and that has the focus when the window is
+    // activated; -1: none.
+    int defaultButton = -1;
     std::vector<ControlDesign> controls;
     MessageWindowEvents events;
 };
@@ -61,6 +72,11 @@ struct MessageWindowDesign {
 // Creates the window hidden, with its frame around the client size, centred on the primary
 // monitor. 0 on failure.
 WindowHandle CreateMessageWindow(const MessageWindowDesign& design);
+// At exit, before the program's own state goes: destroys every message window, the last made
+// first, each while its record still stands and with its events disconnected, so that nothing
+// the system sends while destroying reaches the logic or freed memory. The handles are void
+// afterwards.
+void DestroyMessageWindows();
 void SetControlText(WindowHandle window, int control, std::wstring_view text);
 void SetControlProgress(WindowHandle window, int control, int value);
 // `pixels` are width × height premultiplied 0xAARRGGBB values, rows top-down; an empty span
@@ -69,7 +85,9 @@ void SetControlPicture(WindowHandle window, int control, int width, int height,
                        std::span<const uint32_t> pixels);
 void PlaceControl(WindowHandle window, int control, const Rect& rect);
 void MoveMessageWindow(WindowHandle window, int x, int y);
-// Makes the window topmost without moving it, then shows it normally, which activates it.
+// Makes the window topmost without moving it, then shows it normally, which activates it; the
+// default button gets the focus. Where the system keeps another program in the foreground
+// (the user is typing there), the focus goes to the button when the user activates the window.
 void ShowMessageWindow(WindowHandle window);
 // Clears the topmost setting and hides the window.
 void HideMessageWindow(WindowHandle window);

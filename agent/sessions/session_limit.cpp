@@ -93,6 +93,10 @@ platform::WindowHandle CreateLimitDialog() {
         {ControlKind::Button, -1, layout.cont,
          Settings.ContinueButtonText.empty() ? L"Continue" : Settings.ContinueButtonText, 0, 0},
     };
+    // Continue is the default button: a key meant for another program as the dialog came up
+    // must not end the session the user works in. Without a close box, Esc chooses nothing;
+    // only the countdown logs off unasked.
+    design.defaultButton = kLimitContinue;
     design.events = {.resized = OnResize, .timer = CountdownTick, .button = OnButton};
     const platform::WindowHandle window = platform::CreateMessageWindow(design);
     if (window == 0) return 0;

@@ -279,6 +279,18 @@ record_logoffs() {
   cp "$helpers/recorder.exe" "$WINEPREFIX/drive_c/windows/system32/wineboot.exe"
 }
 
+# share_sessions_with_other: drive S: of the current prefix is the test's folder share/, whose
+# Sessions folder ($folder) holds a live session of this user on the computer OTHERPC, started
+# an hour ago, so the oldest one ($other, its file name).
+share_sessions_with_other() {
+  share=$test_dir/share
+  folder=$share/Sessions
+  mkdir -p "$folder"
+  ln -s "$share" "$WINEPREFIX/dosdevices/s:"
+  other=_$user_name.$(date -d '1 hour ago' +%Y%m%d%H%M%S).OTHERPC
+  touch "$folder/$other"
+}
+
 # boot_wine_session: starts the current prefix's Wine session, alone, before any program under
 # test; a test that ends the session itself (end_wine_session) calls it again before it starts
 # the next program.

@@ -62,6 +62,8 @@ check_layout() {
   local pw=$w ph=$((h - $(scale 43)))
   assert_geometry "$window" "the window's layout at $dpi dpi" "$(printf 'CLIENT\t%s\t%s\n' "$w" "$h"
     printf 'IDLEWICKPANEL\t0\t%s\t%s\t%s\n' "$(scale 3)" "$pw" "$ph"
+    # The text's name for screen readers, never shown.
+    printf 'STATIC\t0\t0\t0\t0\n'
     printf 'EDIT\t%s\t%s\t%s\t%s\n' "$(scale 15)" "$(scale 6)" $((pw - $(scale 31))) $((ph - $(scale 15)))
     printf 'BUTTON\t%s\t%s\t%s\t%s\n' $((w - $(scale 112))) $((h - $(scale 32))) "$(scale 100)" "$(scale 25)")"
   [ "$w" -ge "$(scale 124)" ] || e2e_fail "the window is only $w pixels wide: its button does not fit"

@@ -17,15 +17,8 @@ computer=IDLE-PC1
 e2e_begin 64 "session_limit_dialog_$dpi" "$computer"
 
 display_scaling_at "$dpi"
-share=$test_dir/share
-folder=$share/Sessions
-mkdir -p "$folder"
-ln -s "$share" "$WINEPREFIX/dosdevices/s:"
+share_sessions_with_other
 record_logoffs
-
-# A live session of this user on another computer, started an hour ago: the oldest one.
-other=_$user_name.$(date -d '1 hour ago' +%Y%m%d%H%M%S).OTHERPC
-touch "$folder/$other"
 other_written=$(stat -c %y "$folder/$other")
 
 message='{Sessions} sessions run in your name, the first on {FIRSTSESSION}. Log off here, or continue and the session on {firstSession} will be logged off.'

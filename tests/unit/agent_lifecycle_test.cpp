@@ -81,6 +81,36 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
     EXPECT_FALSE(sim::TimerRunning());
 }
 
+// Windows still open at the exit are destroyed there, the last made first, before the event
+// window and the fonts they use go; nothing reaches a destroyed one afterwards.
+TEST_F(AgentLifecycle, ExitDestroysOpenMessageWindowsFirstAndInOrder) {
+    sim::At(100, [] {
+        Notification.text = L"notice";
+        ShowNotification();
+    });
+    sim::At(200, [] { ShowRestBreak(); });
+    sim::At(300, [] { ShowIdleWarning(60'000); });
+    QuitAt(400);
+    RunAgent();
+    EXPECT_EQ(CallNamesAmong({"CreateMessageWindow", "DestroyMessageWindow", "DestroyEventWindow",
+                              "SetDefaultControlFont", "MessageWindowUsedAfterDestroy"}),
+              (std::vector<std::string>{"SetDefaultControlFont", "CreateMessageWindow",
+                                        "CreateMessageWindow", "CreateMessageWindow",
+                                        "DestroyMessageWindow", "DestroyMessageWindow",
+                                        "DestroyMessageWindow", "DestroyEventWindow",
+                                        "SetDefaultControlFont"}));
+    std::vector<std::wstring> destroyed;
+    for (const sim::Call& call : sim::CallsNamed("DestroyMessageWindow")) {
+        destroyed.push_back(call.detail);
+    }
+    EXPECT_EQ(destroyed, (std::vector<std::wstring>{kIdleWarningClass, kRestBreakClass,
+                                                    kNotificationClass}));
+    for (const wchar_t* windowClass : {kIdleWarningClass, kRestBreakClass, kNotificationClass}) {
+        EXPECT_TRUE(sim::MessageWindowOfClass(windowClass)->destroyed) << windowClass;
+    }
+    EXPECT_EQ(sim::LiveFontCount(), 0);
+}
+
 TEST_F(AgentLifecycle, SecondAgentInTheSessionEndsBeforeDoingAnything) {
     sim::SetAgentAlreadyRunning(true);
     sim::SetCommandLine({L"/?", L"/log"});

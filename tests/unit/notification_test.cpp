@@ -32,7 +32,13 @@ TEST(NotificationText, LinesAreJoinedWithCrLfAndBadBytesReplaced) {
         {"\xEF\xBB\xBFwith a byte-order mark", false, L"with a byte-order mark"},
         {"caf\xC3\xA9 & co", false, L"caf\u00E9 & co"},
         {"bad \xFF byte", false, L"bad \uFFFD byte"},
-        {std::string("NUL\0inside", 10), false, L"NUL\uFFFDinside"},
+        {std::string("NUL\0inside", 10), false, L"NULinside"},
+        {"tab\tand bell\a", false, L"tab\tand bell"},
+        // Notepad's "Unicode" files, little- and big-endian.
+        {std::string("\xFF\xFEh\0i\0\r\0\n\0\xE9\0", 12), false, L"hi\r\n\u00E9"},
+        {std::string("\xFE\xFF\0h\0i", 6), false, L"hi"},
+        // A UTF-16 pair the cut split, and an odd byte after it.
+        {std::string("\xFF\xFEo\0k\0\x3D\xD8\x00", 9), true, L"ok\r\n[...]"},
         // An unfinished sequence at the end of a whole file is invalid ...
         {"end \xC3", false, L"end \uFFFD"},
         // ... but one the cut split is dropped, and the cut is marked on a line of its own.
@@ -40,6 +46,10 @@ TEST(NotificationText, LinesAreJoinedWithCrLfAndBadBytesReplaced) {
         {"end \xF0\x9F\x98", true, L"end \r\n[...]"},
         {"end \xC3\xA9", true, L"end \u00E9\r\n[...]"},
         {"last line\r\n", true, L"last line\r\n[...]"},
+        // Mostly not text: one plain line instead, cut or not.
+        {"\x01\x02\x03text", false, kNotificationNotText},
+        {std::string("\xFF\xFE\x01\x00\x02\x00", 6), false, kNotificationNotText},
+        {"\x80\x81\x82\x83 abc", true, kNotificationNotText},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(NotificationText(c.bytes, c.cut), c.expected) << c.bytes;
@@ -436,44 +446,72 @@ TEST_F(NotificationMessage, UserSizingTheWindowSmallerThanItsTextTurnsScrollingO
     EXPECT_FALSE(Control(kNotificationText).scrollBar);
 }
 
-TEST_F(NotificationMessage, OnlyTheFirstMebibyteIsReadAndACutTextIsMarked) {
+// Only the text's beginning reaches the window: the first mebibyte of the file is read, and of
+// it at most kNotificationShownLines lines and kNotificationShownCharacters characters are
+// shown. A text cut anywhere is marked.
+TEST_F(NotificationMessage, OnlyTheBeginningIsShownAndACutTextIsMarked) {
     struct Case {
-        size_t size;
+        const char* what;
+        size_t lineLength;  // letters, then CR LF
+        size_t lines;
+        size_t shownLines;
         bool cut;
     };
-    for (const Case c :
-         {Case{kNotificationFileLimit, false}, Case{kNotificationFileLimit + 1, true},
-          Case{5 * kNotificationFileLimit, true}}) {
-        SCOPED_TRACE(c.size);
+    const size_t most = kNotificationShownLines;
+    const Case cases[] = {
+        {"all lines", 10, most, most, false},
+        {"one line too many", 10, most + 1, most, true},
+        // 80,000 short lines: cut by the file limit and by the line limit.
+        {"80,000 lines", 20, 80'000, most, true},
+        // 300 lines of 200 letters: cut by the characters, inside the 160th line.
+        {"long lines", 200, 300, kNotificationShownCharacters / 202 + 1, true},
+        // One line of 2 MB: cut by the file limit, then by the characters.
+        {"one huge line", 2 * kNotificationFileLimit, 1, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SetUp();
-        // Lines of 63 letters and CR LF: the limit falls inside a line.
         std::string bytes;
-        bytes.reserve(c.size);
-        while (bytes.size() < c.size) bytes += std::string(63, 'a') + "\r\n";
-        bytes.resize(c.size);
+        for (size_t i = 0; i < c.lines; ++i) bytes += std::string(c.lineLength, 'a') + "\r\n";
         sim::WriteFile(kFile, bytes);
         Check();
         ASSERT_TRUE(Shown());
         const std::wstring text = Text();
         const std::wstring mark = L"\r\n[...]";
         EXPECT_EQ(text.ends_with(mark), c.cut);
-        // Every line of the file's first mebibyte is there, the last one as far as it was read.
-        const size_t readLines = (std::min<size_t>(c.size, kNotificationFileLimit) + 64) / 65;
-        EXPECT_EQ(static_cast<size_t>(std::count(text.begin(), text.end(), L'\n')),
-                  readLines - 1 + (c.cut ? 1 : 0));
-        EXPECT_LE(text.size(), kNotificationFileLimit + mark.size());
+        const std::wstring shown = c.cut ? text.substr(0, text.size() - mark.size()) : text;
+        EXPECT_EQ(static_cast<size_t>(std::count(shown.begin(), shown.end(), L'\n')),
+                  c.shownLines - 1);
+        EXPECT_LE(shown.size(), kNotificationShownCharacters + 1);
+        EXPECT_TRUE(shown.starts_with(std::wstring(std::min<size_t>(c.lineLength, 100), L'a')));
+        EXPECT_EQ(shown.find_first_not_of(L"a\r\n"), std::wstring::npos);
     }
 }
 
-TEST_F(NotificationMessage, BinaryFileIsShownWithoutHarm) {
+// 64 KiB of random bytes, as a binary file put in the message's place: one plain line says so.
+TEST_F(NotificationMessage, BinaryFileShowsOneLineThatSaysSo) {
     std::string bytes;
-    for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 37 + 11) % 256);
+    uint32_t state = 12345;
+    for (int i = 0; i < 65536; ++i) {
+        state = state * 1664525u + 1013904223u;
+        bytes += static_cast<char>(state >> 24);
+    }
     sim::WriteFile(kFile, bytes);
     Check();
     EXPECT_TRUE(Shown());
-    const std::wstring text = Text();
-    EXPECT_EQ(text.find(L'\0'), std::wstring::npos);
-    EXPECT_NE(text.find(L'\uFFFD'), std::wstring::npos);
+    EXPECT_EQ(Text(), kNotificationNotText);
+}
+
+// Enter and Space press the one button, which has the focus; Esc does nothing, as Alt+F4 does
+// nothing: the message is acknowledged with its button.
+TEST_F(NotificationMessage, EnterAcknowledgesAndEscDoesNot) {
+    sim::WriteFile(kFile, "notice");
+    CheckNotificationFile();
+    EXPECT_EQ(Window()->design.defaultButton, kNotificationContinue);
+    sim::PressMessageWindowKey(kNotificationClass, sim::DialogKey::Escape);
+    EXPECT_TRUE(Shown());
+    sim::PressMessageWindowKey(kNotificationClass, sim::DialogKey::Enter);
+    EXPECT_FALSE(Shown());
 }
 
 }  // namespace

@@ -153,6 +153,16 @@ TEST_F(RestBreak, CloseButtonHidesItAndTheNextComesAWorkingPeriodLater) {
     EXPECT_EQ(TimesOf("HideMessageWindow"), (std::vector<int64_t>{3'611'500}));
 }
 
+TEST_F(RestBreak, EscDoesWhatTheCloseBoxDoes) {
+    Periods(60, 5);
+    ShowRestBreak();
+    sim::AdvanceMs(10'000);
+    sim::PressMessageWindowKey(kRestBreakClass, sim::DialogKey::Escape);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(Window().timerPeriodMs, 0u);
+    EXPECT_EQ(WorkingPeriodStart, 10'000);
+}
+
 TEST_F(RestBreak, RepeatedSuggestionWhileShownLogsAgainAndLeavesTheWindowAlone) {
     Periods(1, 5);
     Settings.RestBreakMessage = L"first";

@@ -282,6 +282,25 @@ TEST_F(SessionLimit, TheDialogIgnoresRequestsToCloseIt) {
               "2026-12-12 08:30:00\tSession Limit User Choice: Logoff\tDESK-042\tjdoe");
 }
 
+// From the keyboard: Esc, like Alt+F4, chooses nothing; Enter presses Continue, the default
+// button, so that a key meant for another program never logs this session off.
+TEST_F(SessionLimit, EscChoosesNothingAndEnterContinues) {
+    PutSession(L"_jdoe.20261212060000.PC2");
+    Check();
+    EXPECT_EQ(Dialog()->design.defaultButton, kLimitContinue);
+    sim::PressMessageWindowKey(kLimitDialogClass, sim::DialogKey::Escape);
+    Settle();
+    EXPECT_TRUE(DialogShown());
+    EXPECT_EQ(QuitRequested, 0);
+    sim::PressMessageWindowKey(kLimitDialogClass, sim::DialogKey::Enter);
+    Settle();
+    EXPECT_FALSE(DialogShown());
+    EXPECT_EQ(QuitRequested, 0);
+    const Lines lines = LinesOf(*sim::ReadFile(Path(L"_jdoe.20261212060000.PC2")));
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(VerifyRecord(WideFromUtf8(lines[0])), L"logoff");
+}
+
 TEST_F(SessionLimit, AnEndOfSessionHidesTheDialog) {
     PutSession(L"_jdoe.20261212060000.PC2");
     Check();

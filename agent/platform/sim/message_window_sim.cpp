@@ -43,6 +43,19 @@ void RequestMessageWindowClose(std::wstring_view windowClass) {
     }
 }
 
+void PressMessageWindowKey(std::wstring_view windowClass, DialogKey key) {
+    const SimMessageWindow* window = FindMessageWindow(windowClass);
+    if (window == nullptr || window->destroyed) return;
+    const platform::MessageWindowEvents& events = window->design.events;
+    if (key == DialogKey::Escape) {
+        if (window->design.closeBox && events.closeRequested != nullptr) events.closeRequested();
+        return;
+    }
+    if (window->design.defaultButton >= 0 && events.button != nullptr) {
+        events.button(window->design.defaultButton);
+    }
+}
+
 void ClickMessageWindowButton(std::wstring_view windowClass, int control) {
     const SimMessageWindow* window = FindMessageWindow(windowClass);
     if (window != nullptr && window->design.events.button != nullptr) {
@@ -59,7 +72,12 @@ namespace {
 sim::SimMessageWindow* Find(WindowHandle window) {
     auto& windows = sim::TheState().messageWindows;
     const auto found = windows.find(window);
-    return found == windows.end() ? nullptr : &found->second;
+    if (found == windows.end()) return nullptr;
+    if (found->second.destroyed) {
+        sim::Record("MessageWindowUsedAfterDestroy", found->second.design.windowClass);
+        return nullptr;
+    }
+    return &found->second;
 }
 
 sim::SimControl* FindControl(WindowHandle window, int control) {
@@ -92,6 +110,16 @@ WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
     const WindowHandle handle = ++s.nextMessageWindow;
     s.messageWindows[handle] = std::move(window);
     return handle;
+}
+
+void DestroyMessageWindows() {
+    auto& windows = sim::TheState().messageWindows;
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        if (w->second.destroyed) continue;
+        sim::Record("DestroyMessageWindow", w->second.design.windowClass);
+        w->second.destroyed = true;
+        w->second.timerPeriodMs = 0;
+    }
 }
 
 void SetControlText(WindowHandle window, int control, std::wstring_view text) {

@@ -224,6 +224,9 @@ struct SimMessageWindow {
     bool topmost = false;
     uint32_t timerPeriodMs = 0;  // 0: no timer
     int64_t timerNextMs = 0;
+    // Destroyed at the agent's exit; the last state stays readable. A call for it afterwards
+    // is recorded as "MessageWindowUsedAfterDestroy".
+    bool destroyed = false;
 };
 // The agent's message window of the class; nothing before the agent creates it.
 std::optional<SimMessageWindow> MessageWindowOfClass(std::wstring_view windowClass);
@@ -232,6 +235,10 @@ void ResizeMessageWindow(std::wstring_view windowClass, int clientWidth, int cli
 // The user clicks the close box or presses Alt+F4 (only windows with a close box hear it).
 void RequestMessageWindowClose(std::wstring_view windowClass);
 void ClickMessageWindowButton(std::wstring_view windowClass, int control);
+// The user presses Enter (the default button) or Esc (the close box, in a window that has one)
+// in the window, as the Win32 backend's dialog navigation answers them.
+enum class DialogKey { Enter, Escape };
+void PressMessageWindowKey(std::wstring_view windowClass, DialogKey key);
 
 // --- what the agent did
 std::vector<std::string> CallNames();

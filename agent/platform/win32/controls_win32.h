@@ -38,4 +38,9 @@ inline bool IsCloseRequest(UINT message, WPARAM wParam) {
     return message == WM_CLOSE || (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_CLOSE);
 }
 
+// The message loop's keyboard navigation for the message windows (IsDialogMessage): true when
+// the key was one of theirs and is handled; anything else is for TranslateMessage and
+// DispatchMessage as usual.
+bool HandleDialogKeys(MSG& message);
+
 }  // namespace idlewick::win32

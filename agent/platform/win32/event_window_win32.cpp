@@ -3,6 +3,7 @@
 #include <wtsapi32.h>
 #include <string>
 
+#include "controls_win32.h"
 #include "dynamic_function_win32.h"
 #include "handles_win32.h"
 #include "platform/event_window.h"
@@ -107,6 +108,7 @@ void WaitAndDispatch(uint32_t maxWaitMs) {
                                 MWMO_INPUTAVAILABLE);
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (win32::HandleDialogKeys(message)) continue;
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }

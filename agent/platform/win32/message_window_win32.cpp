@@ -36,6 +36,14 @@ struct MessageWindow {
     std::vector<ControlDesign> designs;  // as created, for a control that must be made anew
     std::vector<std::unique_ptr<Picture>> pictures;  // one per picture control, in its user data
     MessageWindowEvents events;                      // set once the controls exist
+    int defaultButton = -1;
+    // The button that Enter presses now: the focused one, or the design's default while the
+    // focus is elsewhere. Kept here, not read from the buttons' styles: IsDialogMessage takes
+    // the default style from every button when Tab moves the focus in a plain window.
+    HWND currentDefault = nullptr;
+    // The control that had the focus when the window was last deactivated; null: the default
+    // button gets it.
+    HWND focus = nullptr;
 };
 
 std::vector<std::unique_ptr<MessageWindow>> windows;
@@ -57,6 +65,35 @@ HWND Control(WindowHandle window, int control) {
     return w->controls[static_cast<size_t>(control)];
 }
 
+// The button of the design that Enter presses; null when the window has none.
+HWND DesignDefaultButton(const MessageWindow& w) {
+    const auto index = static_cast<size_t>(w.defaultButton);
+    if (w.defaultButton < 0 || index >= w.controls.size() ||
+        w.designs[index].kind != ControlKind::Button) {
+        return nullptr;
+    }
+    return w.controls[index];
+}
+
+// As a dialog box does: the focused button is the default one while it has the focus, and the
+// design's default is again when the focus goes to a control that is no button.
+void MakeDefaultButton(MessageWindow& w, HWND button) {
+    w.currentDefault = button;
+    for (size_t i = 0; i < w.designs.size(); ++i) {
+        if (w.designs[i].kind != ControlKind::Button || w.controls[i] == nullptr) continue;
+        SendMessageW(w.controls[i], BM_SETSTYLE,
+                     w.controls[i] == button ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+    }
+}
+
+// The control that takes the focus when the window is activated: the one that had it last, or
+// the default button; null leaves it to the window itself.
+HWND FocusOnActivation(const MessageWindow& w) {
+    const HWND window = w.window.get();
+    if (w.focus != nullptr && IsChild(window, w.focus) && IsWindowVisible(w.focus)) return w.focus;
+    return DesignDefaultButton(w);
+}
+
 HBRUSH WhiteBrush() { return static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)); }
 
 LRESULT ColourStatic(WPARAM wParam) {
@@ -75,6 +112,26 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         return 0;  // never destroyed: closing only hides, and only through the logic
     }
     switch (message) {
+        case WM_ACTIVATE:
+            if (w == nullptr) break;
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                const HWND focus = GetFocus();
+                w->focus = IsChild(hwnd, focus) ? focus : nullptr;
+                return 0;
+            }
+            if (HIWORD(wParam) == 0) {  // not minimised
+                if (const HWND focus = FocusOnActivation(*w)) {
+                    SetFocus(focus);
+                    return 0;
+                }
+            }
+            break;
+        case DM_GETDEFID:
+            // Enter, with the focus on something other than a default button.
+            if (w != nullptr && w->currentDefault != nullptr) {
+                return MAKELRESULT(GetDlgCtrlID(w->currentDefault), DC_HASDEFID);
+            }
+            return 0;
         case WM_TIMER:
             if (wParam == kTimerId && w != nullptr && w->events.timer != nullptr) {
                 w->events.timer();
@@ -85,11 +142,23 @@ LRESULT CALLBACK WindowProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
                 w->events.resized(LOWORD(lParam), HIWORD(lParam));
             }
             return 0;
-        case WM_COMMAND:
-            if (HIWORD(wParam) == BN_CLICKED && w != nullptr && w->events.button != nullptr) {
-                w->events.button(static_cast<int>(LOWORD(wParam)) - kFirstControlId);
+        case WM_COMMAND: {
+            if (w == nullptr) return 0;
+            const int id = LOWORD(wParam);
+            if (id == IDCANCEL && lParam == 0) {
+                // Esc (IsDialogMessage): the keyboard's close box.
+                if (w->closeBox && w->events.closeRequested != nullptr) w->events.closeRequested();
+            } else if (HIWORD(wParam) == BN_SETFOCUS) {
+                MakeDefaultButton(*w, reinterpret_cast<HWND>(lParam));
+            } else if (HIWORD(wParam) == EN_SETFOCUS) {
+                MakeDefaultButton(*w, DesignDefaultButton(*w));
+            } else if (HIWORD(wParam) == BN_CLICKED && id >= kFirstControlId &&
+                       w->events.button != nullptr) {
+                // IDOK (Enter in a window without a default button) is no control's.
+                w->events.button(id - kFirstControlId);
             }
             return 0;
+        }
         case WM_CTLCOLORSTATIC: return ColourStatic(wParam);
         default: break;
     }
@@ -161,11 +230,21 @@ bool RegisterWindowClass(const MessageWindowDesign& design) {
 
 // A read-only edit control stands in for a label that can scroll: it draws its text like a
 // static control (word-wrapped, ampersands as they are) and asks its parent for the static
-// colours, so it looks like the labels; its margins are taken away to match them.
-constexpr DWORD kScrollableLabelStyle = ES_LEFT | ES_MULTILINE | ES_READONLY;
+// colours, so it looks like the labels; its margins are taken away to match them. It is a tab
+// stop, so that the keyboard can scroll it and a screen reader read it.
+constexpr DWORD kScrollableLabelStyle = ES_LEFT | ES_MULTILINE | ES_READONLY | WS_TABSTOP;
+
+// A multi-line edit asks a dialog for every key, which would keep Tab, Enter and Esc from the
+// window's navigation; read-only, it needs only the arrows (the page keys reach it anyway).
+LRESULT CALLBACK ScrollableLabelProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                          UINT_PTR id, DWORD_PTR) {
+    if (message == WM_GETDLGCODE) return DLGC_WANTARROWS;
+    if (message == WM_NCDESTROY) RemoveWindowSubclass(hwnd, ScrollableLabelProcedure, id);
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
 
 HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANCE instance,
-                   DWORD extraStyle = 0) {
+                   bool isDefault, DWORD extraStyle = 0) {
     const wchar_t* className = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE | extraStyle;
     switch (design.kind) {
@@ -175,7 +254,8 @@ HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANC
         case ControlKind::ProgressBar: className = PROGRESS_CLASSW; break;
         case ControlKind::Button:
             className = L"BUTTON";
-            style |= BS_PUSHBUTTON | WS_TABSTOP;
+            // BS_NOTIFY: the window hears when a button gets the focus, to make it the default.
+            style |= (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | BS_NOTIFY;
             break;
         case ControlKind::ScrollableLabel:
             className = L"EDIT";
@@ -183,8 +263,10 @@ HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANC
             break;
     }
     const Rect& r = design.rect;
+    // Tab and the dialog keys reach the controls inside a panel.
+    const DWORD exStyle = design.kind == ControlKind::Panel ? WS_EX_CONTROLPARENT : 0;
     const HWND control = CreateWindowExW(
-        0, className, design.text.c_str(), style, r.x, r.y, r.width, r.height, parent,
+        exStyle, className, design.text.c_str(), style, r.x, r.y, r.width, r.height, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), instance, nullptr);
     if (control == nullptr) return nullptr;
     if (design.kind == ControlKind::ProgressBar) {
@@ -195,6 +277,7 @@ HWND CreateControl(const ControlDesign& design, HWND parent, int index, HINSTANC
     if (font != nullptr) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     if (design.kind == ControlKind::ScrollableLabel) {
         SendMessageW(control, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+        SetWindowSubclass(control, ScrollableLabelProcedure, 0, 0);
     }
     return control;
 }
@@ -225,12 +308,20 @@ WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
                                     width, height, nullptr, nullptr, instance, nullptr));
     if (!w->window) return 0;
     w->closeBox = design.closeBox;
+    w->defaultButton = design.defaultButton;
     for (size_t i = 0; i < design.controls.size(); ++i) {
         const ControlDesign& control = design.controls[i];
         const HWND parent = control.parent >= 0 && static_cast<size_t>(control.parent) < i
                                 ? w->controls[static_cast<size_t>(control.parent)]
                                 : w->window.get();
-        const HWND created = CreateControl(control, parent, static_cast<int>(i), instance);
+        if (control.kind == ControlKind::ScrollableLabel) {
+            // Screen readers name a control without a caption of its own after the static text
+            // just before it; this one is never shown.
+            CreateWindowExW(0, L"STATIC", design.title.c_str(), WS_CHILD | SS_NOPREFIX, 0, 0, 0, 0,
+                            parent, nullptr, instance, nullptr);
+        }
+        const HWND created = CreateControl(control, parent, static_cast<int>(i), instance,
+                                           design.defaultButton == static_cast<int>(i));
         if (control.kind == ControlKind::Picture && created != nullptr) {
             w->pictures.push_back(std::make_unique<Picture>());
             SetWindowLongPtrW(created, GWLP_USERDATA,
@@ -239,9 +330,20 @@ WindowHandle CreateMessageWindow(const MessageWindowDesign& design) {
         w->controls.push_back(created);
         w->designs.push_back(control);
     }
+    w->currentDefault = DesignDefaultButton(*w);
     w->events = design.events;
     windows.push_back(std::move(w));
     return reinterpret_cast<WindowHandle>(windows.back()->window.get());
+}
+
+void DestroyMessageWindows() {
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w) {
+        (*w)->events = {};
+        // The record stays listed while the system destroys the window and its controls, so the
+        // procedures still find it for the messages that come meanwhile.
+        (*w)->window.reset();
+    }
+    windows.clear();
 }
 
 void SetControlText(WindowHandle window, int control, std::wstring_view text) {
@@ -290,9 +392,14 @@ void MoveMessageWindow(WindowHandle window, int x, int y) {
 }
 
 void ShowMessageWindow(WindowHandle window) {
-    SetWindowPos(AsWindow(window), HWND_TOPMOST, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    ShowWindow(AsWindow(window), SW_SHOWNORMAL);
+    const HWND target = AsWindow(window);
+    MessageWindow* w = Find(target);
+    if (w != nullptr) w->focus = nullptr;  // each showing starts at the default button
+    SetWindowPos(target, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    ShowWindow(target, SW_SHOWNORMAL);
+    // A window shown again while it was active is not activated anew.
+    const HWND button = w != nullptr ? DesignDefaultButton(*w) : nullptr;
+    if (button != nullptr && GetActiveWindow() == target) SetFocus(button);
 }
 
 void HideMessageWindow(WindowHandle window) {
@@ -323,11 +430,16 @@ void SetControlScrollBar(WindowHandle window, int control, bool shown) {
     MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
     design.rect = {r.left, r.top, r.right - r.left, r.bottom - r.top};
     design.text = TextOf(old);
-    const HWND created =
-        CreateControl(design, parent, control, GetModuleHandleW(nullptr), shown ? WS_VSCROLL : 0);
+    const HWND created = CreateControl(design, parent, control, GetModuleHandleW(nullptr), false,
+                                       shown ? WS_VSCROLL : 0);
     if (created == nullptr) return;
+    // In the old one's place in the tab order, right after its name, and with its focus.
+    SetWindowPos(created, old, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const bool focused = GetFocus() == old;
+    if (w->focus == old) w->focus = created;
     DestroyWindow(old);
     w->controls[index] = created;
+    if (focused) SetFocus(created);
 }
 
 std::optional<PixelSize> MeasureWrappedText(WindowHandle window, int control, int width) {
@@ -371,3 +483,14 @@ ControlMetrics SystemControlMetrics() {
 }
 
 }  // namespace idlewick::platform
+
+namespace idlewick::win32 {
+
+bool HandleDialogKeys(MSG& message) {
+    if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+    const HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    return root != nullptr && platform::Find(root) != nullptr &&
+           IsDialogMessageW(root, &message) != 0;
+}
+
+}  // namespace idlewick::win32

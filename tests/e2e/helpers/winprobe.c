@@ -28,6 +28,8 @@
  *                             and -2147483648 to a 32-bit one. Only messages whose parameters
  *                             are plain numbers make sense: nothing is marshalled.
  *   winprobe foreground       the foreground window as "class TAB title"
+ *   winprobe focus            the window that has the keyboard focus in the foreground
+ *                             window's thread, as "class TAB text"
  *   winprobe monitor          the primary monitor's rectangle (the whole monitor, not the work
  *                             area) as "monitor TAB left TAB top TAB right TAB bottom"
  *   winprobe desktop          the desktop window's size as "desktop TAB width TAB height".
@@ -328,6 +330,25 @@ static int Foreground(wchar_t **arguments) {
                : USAGE_OR_OUTPUT_ERROR;
 }
 
+static int Focus(wchar_t **arguments) {
+    (void)arguments;
+    const HWND foreground = GetForegroundWindow();
+    GUITHREADINFO info;
+    ZeroMemory(&info, sizeof info);
+    info.cbSize = sizeof info;
+    if (foreground == NULL ||
+        !GetGUIThreadInfo(GetWindowThreadProcessId(foreground, NULL), &info) ||
+        info.hwndFocus == NULL) {
+        return NOT_FOUND;
+    }
+    wchar_t className[256] = L"", text[1024] = L"";
+    GetClassNameW(info.hwndFocus, className, 256);
+    InternalGetWindowText(info.hwndFocus, text, 1024);
+    return Write(className) && Write(L"\t") && WriteEscaped(text) && Write(L"\n")
+               ? FOUND
+               : USAGE_OR_OUTPUT_ERROR;
+}
+
 static int Monitor(wchar_t **arguments) {
     (void)arguments;
     const POINT origin = {0, 0};
@@ -360,7 +381,7 @@ static const struct {
     {L"client", 1, ClientOnScreen}, {L"close", 1, Close},       {L"send", 4, Send},
     {L"style", 1, Style},           {L"sysclose", 1, SysClose}, {L"foreground", 0, Foreground},
     {L"monitor", 0, Monitor},       {L"desktop", 0, Desktop},   {L"rect", 1, OuterRect},
-    {L"styles", 1, ChildStyles},
+    {L"styles", 1, ChildStyles},    {L"focus", 0, Focus},
 };
 
 int wmain(int argc, wchar_t **argv) {
@@ -374,6 +395,6 @@ int wmain(int argc, wchar_t **argv) {
     Write(
         L"usage: winprobe window|children|geometry|client|style|styles|close|sysclose TITLE\n"
         L"       winprobe send TITLE MESSAGE WPARAM LPARAM\n"
-        L"       winprobe foreground|monitor|desktop\n");
+        L"       winprobe foreground|focus|monitor|desktop\n");
     return USAGE_OR_OUTPUT_ERROR;
 }
