@@ -506,7 +506,7 @@ TEST_F(NotificationMessage, BinaryFileShowsOneLineThatSaysSo) {
 // nothing: the message is acknowledged with its button.
 TEST_F(NotificationMessage, EnterAcknowledgesAndEscDoesNot) {
     sim::WriteFile(kFile, "notice");
-    CheckNotificationFile();
+    Check();
     EXPECT_EQ(Window()->design.defaultButton, kNotificationContinue);
     sim::PressMessageWindowKey(kNotificationClass, sim::DialogKey::Escape);
     EXPECT_TRUE(Shown());
