@@ -14,12 +14,17 @@ marker=$WINEPREFIX/drive_c/users/$user_name/AppData/Local/Idlewick2/Cleanup.dat
 precious=$test_dir/precious
 readonly folders=40 files_per_folder=25
 
-# Precious files under the names the cache files have, so that a delete that goes through a
-# link finds a victim at every step.
+# Precious files under names of their own. Wine's server deletes by path: a file opened through
+# its folder's handle is unlinked at its close by the path it had, so a folder swapped at that
+# very instant sends the unlink through the link, whatever the program asked; a precious file
+# of the cache file's name would then go (seen here once in three loaded runs). Windows deletes
+# the file object itself. So this test catches what the agent decides (listing, entering or
+# deleting a link's content finds these files at every step), and the simulated desktop's
+# swap test covers a cache file's name in the precious folder.
 mkdir -p "$precious/sub"
 for i in $(seq -w 1 $files_per_folder); do
-  echo precious >"$precious/f$i"
-  echo precious >"$precious/sub/f$i"
+  echo precious >"$precious/p$i"
+  echo precious >"$precious/sub/p$i"
 done
 precious_count=$(find "$precious" -type f | wc -l)
 

@@ -102,6 +102,9 @@ case $case_name in
       is_shown "$window"
     }
     poll 100 "the rest-break suggestion" working_until_shown
+    # Shown is not yet in front: under load Wine activates the window a moment later, and a key
+    # typed before that goes to no window of the agent. The user presses Esc at what is in front.
+    poll 10 "the suggestion in front" focus_is IdlewickRestBreak ''
     type_keys Escape
     poll 10 "the suggestion to hide on Esc" is_hidden "$window"
     assert_agent_lines "Break Suggestion"

@@ -373,8 +373,11 @@ TEST_F(ProfileCleanup, LinksAreRemovedAsLinksAndNeverFollowed) {
 // after its parent was listed: the walk never follows it, whichever row it runs.
 TEST_F(ProfileCleanup, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
     const std::wstring precious = L"D:\\Precious";
+    // c.tmp has the name of a cache file, so that a deletion by name through a swapped folder
+    // finds it.
     const std::vector<std::wstring> preciousFiles = {
-        precious / L"thesis.docx", precious / L"inner\\index.db", precious / L"Cache\\photo.jpg"};
+        precious / L"thesis.docx", precious / L"inner\\index.db", precious / L"Cache\\photo.jpg",
+        precious / L"c.tmp"};
     // Swaps the folder for a link to the precious folder, keeping the folder elsewhere.
     const auto swapForLink = [&precious](std::wstring folder, std::wstring movedTo) {
         return [=] {
@@ -403,6 +406,11 @@ TEST_F(ProfileCleanup, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
          kTemp / L"outer\\inner",
          swapForLink(kTemp / L"outer", kTemp / L"moved"),
          {kTemp / L"moved\\inner", kTemp / L"moved\\b.tmp"}},
+        {"emptied Temp, the parent of a file about to be deleted",
+         {kTemp / L"outer\\b.tmp", kTemp / L"outer\\c.tmp"},
+         kTemp / L"outer\\c.tmp",
+         swapForLink(kTemp / L"outer", kTemp / L"moved"),
+         {kTemp / L"moved\\b.tmp", kTemp / L"moved\\c.tmp"}},
         {"pruned Chrome cache, a listed name",
          {chrome / L"Default\\Cache\\f_000001"},
          chrome / L"Default\\Cache",
