@@ -26,12 +26,8 @@ std::wstring WindowClassName(platform::WindowHandle window) {
 }
 
 bool IsFullScreen(platform::WindowHandle window) {
-    if (window == 0) {
-        // A screen saver covers the screen while nobody is there: it is no program the user
-        // watches, and holding the idle clock for it would keep idle actions away for ever.
-        if (platform::ScreenSaverRunning()) return false;
-        window = platform::ForegroundWindow();
-    }
+    const bool foreground = window == 0;
+    if (foreground) window = platform::ForegroundWindow();
     // Under Wine, with nothing in front, the foreground is the desktop window itself and there
     // is no shell window: both are the desktop, never a full-screen program.
     if (window == 0 || window == platform::ShellWindow() || window == platform::DesktopWindow()) {
@@ -41,7 +37,11 @@ bool IsFullScreen(platform::WindowHandle window) {
     const std::optional<platform::ScreenRect> client = platform::ClientAreaOnScreen(window);
     if (!client) return false;
     const std::optional<platform::ScreenRect> monitor = platform::MonitorOfRect(*client);
-    return monitor && *monitor == *client;
+    if (!monitor || *monitor != *client) return false;
+    // A screen saver covers the screen while nobody is there: it is no program the user watches,
+    // and holding the idle clock for it would keep idle actions away for ever. Asked only now,
+    // when something fills a monitor, so that the common tick costs no call for it.
+    return !(foreground && platform::ScreenSaverRunning());
 }
 
 }  // namespace idlewick

@@ -18,6 +18,8 @@ const std::wstring kLocal = L"C:\\Users\\jdoe\\AppData\\Local";
 const std::wstring kRoaming = L"C:\\Users\\jdoe\\AppData\\Roaming";
 const std::wstring kTemp = L"C:\\Users\\jdoe\\AppData\\Local\\Temp";
 const std::wstring kMarker = L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Cleanup.dat";
+const std::wstring kVirtualized =
+    L"C:\\Users\\jdoe\\AppData\\Local\\Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
 
 std::string Narrow(std::wstring_view text) { return std::string(text.begin(), text.end()); }
 
@@ -56,8 +58,6 @@ TEST_F(ProfileCleanup, EveryTargetGoesAndItsNeighboursStay) {
     const std::wstring chrome = L"Google\\Chrome\\User Data";
     const std::wstring opera = L"Opera Software\\Opera Stable";
     const std::wstring firefox = L"Mozilla\\Firefox\\Profiles\\abc.default";
-    const std::wstring virtualized =
-        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
     const std::vector<std::wstring> gone = {
         kTemp / L"setup.log",
         kTemp / L"sub\\deep\\x.tmp",
@@ -88,8 +88,8 @@ TEST_F(ProfileCleanup, EveryTargetGoesAndItsNeighboursStay) {
         kLocal / L"Microsoft\\Terminal Server Client\\Cache\\",
         kRoaming / L"Microsoft\\HTML Help\\",
         kLocal / L"Microsoft\\Windows\\Explorer\\thumbcache_32.db",
-        virtualized / L"index.db",
-        virtualized / L"C\\Users\\deep.DB",
+        kVirtualized / L"index.db",
+        kVirtualized / L"C\\Users\\deep.DB",
     };
     const std::vector<std::wstring> kept = {
         kTemp,
@@ -118,7 +118,7 @@ TEST_F(ProfileCleanup, EveryTargetGoesAndItsNeighboursStay) {
         kLocal / L"Microsoft\\HTML Help\\f",
         kLocal / L"Microsoft\\Windows\\Explorer",
         kRoaming / L"Microsoft\\Windows\\Explorer\\thumbcache_32.db",
-        virtualized / L"C\\Users\\notes.dbx",
+        kVirtualized / L"C\\Users\\notes.dbx",
     };
     for (const std::wstring& path : gone) Put(path.ends_with(L'\\') ? path + L"f" : path);
     for (const std::wstring& path : kept) {
@@ -291,18 +291,16 @@ TEST_F(ProfileCleanup, PruneNeverRemovesItsBaseAndSplitsItsListAtEveryColon) {
 }
 
 TEST_F(ProfileCleanup, MatchingFilesGoAtEveryDepthAndEveryFolderStays) {
-    const std::wstring virtualized =
-        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
     const std::vector<std::wstring> gone = {
-        virtualized / L"index.db",
-        virtualized / L"C\\Users\\x.DB",
-        virtualized / L"C\\Users\\deep\\deeper\\y.db",
+        kVirtualized / L"index.db",
+        kVirtualized / L"C\\Users\\x.DB",
+        kVirtualized / L"C\\Users\\deep\\deeper\\y.db",
     };
     const std::vector<std::wstring> kept = {
-        virtualized / L"notes.dbx",
-        virtualized / L"C\\Users\\y.db.txt",
-        virtualized / L"C\\Users\\deep\\deeper\\db",
-        virtualized / L"folder.db\\inside.txt",
+        kVirtualized / L"notes.dbx",
+        kVirtualized / L"C\\Users\\y.db.txt",
+        kVirtualized / L"C\\Users\\deep\\deeper\\db",
+        kVirtualized / L"folder.db\\inside.txt",
     };
     for (const std::wstring& path : gone) Put(path);
     for (const std::wstring& path : kept) Put(path);
@@ -344,8 +342,6 @@ TEST_F(ProfileCleanup, LinksAreRemovedAsLinksAndNeverFollowed) {
     const std::wstring chrome = kLocal / L"Google\\Chrome\\User Data";
     const std::wstring background = kRoaming / L"Adobe\\AIR\\Updater\\Background";
     const std::wstring explorer = kLocal / L"Microsoft\\Windows\\Explorer";
-    const std::wstring virtualized =
-        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
     const std::vector<std::wstring> links = {
         kTemp / L"junction",          // emptied folder: the link goes
         kTemp / L"deep\\er\\link",    // inside a folder being removed
@@ -360,7 +356,7 @@ TEST_F(ProfileCleanup, LinksAreRemovedAsLinksAndNeverFollowed) {
     sim::MakeLink(links[4], precious);
     // Links that are not entered and stay: an unlisted name, and targets that are links.
     const std::vector<std::wstring> stayingLinks = {chrome / L"Profile 1", explorer,
-                                                    virtualized / L"C"};
+                                                    kVirtualized / L"C"};
     for (const std::wstring& link : stayingLinks) sim::MakeLink(link, precious);
 
     CleanProfile(0);
@@ -386,8 +382,6 @@ TEST_F(ProfileCleanup, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
         };
     };
     const std::wstring chrome = kLocal / L"Google\\Chrome\\User Data";
-    const std::wstring virtualized =
-        kLocal / L"Microsoft\\Windows\\Temporary Internet Files\\Virtualized";
     struct Case {
         const char* name;
         std::vector<std::wstring> files;  // in the cleaned tree
@@ -422,9 +416,9 @@ TEST_F(ProfileCleanup, AFolderSwappedForALinkDuringTheWalkIsNeverFollowed) {
          swapForLink(chrome / L"Default", chrome / L"Moved"),
          {}},
         {"files matching *.db",
-         {virtualized / L"inner\\x.db"},
-         virtualized / L"inner",
-         swapForLink(virtualized / L"inner", virtualized / L"elsewhere"),
+         {kVirtualized / L"inner\\x.db"},
+         kVirtualized / L"inner",
+         swapForLink(kVirtualized / L"inner", kVirtualized / L"elsewhere"),
          {}},
     };
     for (const Case& c : cases) {
@@ -512,20 +506,14 @@ TEST_F(ProfileCleanup, OverlappingRunsAreCountedUntilTheLastEnds) {
     const std::wstring stalledTemp = L"C:\\Users\\jdoe\\AppData\\Local\\Temp";
     Put(stalledTemp / L"a.tmp");
     sim::StallFolder(stalledTemp);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    auto waitFor = [&deadline](auto done) {
-        while (!done() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    };
 
     LoadSettings();  // the first run, held in its Temp folder
-    waitFor([] { return sim::StalledCalls() == 1; });
+    WaitUntil([] { return sim::StalledCalls() == 1; });
     ASSERT_EQ(sim::StalledCalls(), 1);
     // The second run finds another Temp folder and finishes.
     sim::SetTempFolder(L"D:\\Temp");
     StartLogoffTasks(0);
-    waitFor([] { return LogoffTasksBusy == 0; });
+    WaitUntil([] { return LogoffTasksBusy == 0; });
     EXPECT_EQ(LogoffTasksBusy, 0);
     EXPECT_TRUE(Exists(kMarker)) << "the second run is done";
     EXPECT_EQ(CleanupBusy, 1) << "the first still runs";

@@ -469,19 +469,14 @@ TEST_F(SessionLimit, AStalledShareNeverHoldsTheMainThread) {
     sim::SetRegistryDword(L"HKCU\\Software\\Idlewick2\\Sessions", L"SessionLimit", 1);
     sim::At(5'000, [] {
         // The start-up check has reached the share by now, in real time.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (sim::StalledCalls() == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitUntil([] { return sim::StalledCalls() != 0; });
         EXPECT_EQ(sim::StalledCalls(), 1);
         EXPECT_GE(TickCount, 4) << "the tick went on";
         sim::KeyEvent(0x101, 0x41);  // a key released: counted input
         EXPECT_EQ(IdleClock, MillisecondClock()) << "the hooks went on";
         EXPECT_FALSE(sim::MessageWindowOfClass(kLimitDialogClass).has_value());
         sim::EndStall();
-        while (SessionFolderBusy() && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        WaitUntil([] { return !SessionFolderBusy(); });
     });
     sim::At(6'000, [] {
         const auto dialog = sim::MessageWindowOfClass(kLimitDialogClass);
