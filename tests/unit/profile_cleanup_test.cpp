@@ -1,7 +1,5 @@
-#include <chrono>
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "actions/logoff_tasks.h"
 #include "cleanup/cleanup_targets.h"

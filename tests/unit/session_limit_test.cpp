@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
-#include <thread>
 
 #include "core/agent_lifecycle.h"
 #include "core/session_events.h"
