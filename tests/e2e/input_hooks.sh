@@ -43,13 +43,17 @@ counts() {
   poll 10 "\"$*\" to reset the idle time (below $before s)" idle_at_most $((before - 1))
 }
 
-# Wine quirk: the first injected click of a session resets the idle clock even with injected
-# input not counted; later ones do not. By all signs it is the pointer-entry move that Wine
-# reports as real input when the foreground changes (as for a window that appears under the
-# pointer, see start_display), to a place the agent has not seen yet. One click before the
-# readings takes it out of them.
-first_click() {
-  send_input button:left:down button:left:up
+# Wine quirk: played input can come back once as a real pointer move. When the X11 driver moves
+# or grabs the X pointer for played input while the pointer sits in one of the agent's windows
+# (the log window covers the corner where the pointer waits), X sends that window an
+# EnterNotify, and Wine passes it on as mouse input that is not marked injected, at the
+# pointer's place (seen in a +cursor,+event trace of a failed run: "X11DRV_EnterNotify ... pos
+# 1279,1023", mapped and sent). The agent counts a move only to a place it has not counted yet,
+# so the first such echo counts and later ones, at the same place, do not. Which of the played
+# events brings it varies with the load: a click or the first move. So a click and a move
+# before the readings take it out of them.
+first_input() {
+  send_input button:left:down button:left:up moveby:40:30
 }
 
 # --- injected input not included ----------------------------------------------------------
@@ -57,7 +61,7 @@ configure 0
 start_agent_logged agent /log
 poll 30 "the Log window" probe window Log
 [ "$(summary_value "$session_log" IncludeInjectedInput)" = 0 ] || e2e_fail "the INI was not read"
-first_click
+first_input
 
 still_idle key:0x41:down key:0x41:up button:left:down button:left:up wheel:120 moveby:40:30
 counts extra:0xFF515780 moveby:-20:10      # touch: counts though injected
@@ -73,7 +77,7 @@ configure 1
 rm "$session_log"  # the second start is checked like the first
 start_agent_logged agent /log
 poll 30 "the Log window" probe window Log
-first_click
+first_input
 
 still_idle key:0x41:down key:0xA0:down key:0xA0:up key:0xA1:up key:0xA2:up key:0xA4:up
 still_idle button:left:down button:right:down button:middle:down button:x1:up hwheel:120
