@@ -5,13 +5,20 @@
 #   lines   80,000 short lines (about 5 MB) after a few lines of other scripts, a combining
 #           mark, an unassigned code point and control characters: the window shows the text's
 #           beginning, the characters that are not meant to be shown taken out, and scrolls.
+#   marks   readable text whose script runs begin with a spacing modifier letter or a Lao
+#           vowel sign: shown as it stands. The x86 agent: for such a run Wine 8's 64-bit text
+#           shaping (an edit control's, with the font Tahoma stands for here) reads far outside
+#           its glyph array, an unsigned index taken below zero, and the x64 program faults;
+#           on x86 the same read lands just before the array. Windows' shaping has no such fault.
 # Then a logoff ends the agent with the window shown, without a fault.
-#   notification_files.sh random|lines
+#   notification_files.sh random|lines|marks
 # The window is photographed into $IDLEWICK_E2E_WORK/screenshots/notification-<case>.png.
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 case_name=$1
-e2e_begin 64 "notification_files_$case_name"
+bits=64
+[ "$case_name" = marks ] && bits=32
+e2e_begin $bits "notification_files_$case_name"
 
 file=$WINEPREFIX/drive_c/Messages/notice.txt
 mkdir -p "$(dirname "$file")"
@@ -32,6 +39,12 @@ case $case_name in
       'tab\tbell escape unassigned '$'\xef\xbf\xbd'' end' $'marks e\xcc\x81\xcc\x81 ok' \
       'Line 1 of the notice, a short line among eighty thousand.' \
       'Line 2 of the notice, a short line among eighty thousand.')
+    ;;
+  marks)
+    # An IPA transcription, a Ukrainian apostrophe after Cyrillic, a Lao vowel sign after Latin.
+    printf '%s\r\n' $'\xcb\x88a\xc9\xaa d\xca\x92\xc9\x99m \xcb\x88lin' \
+      $'\xd0\xbc\xca\xbc\xd1\x8f\xd1\x81\xd0\xbe' $'Lao a\xe0\xba\xb8 ok' >"$file"
+    expected_start=$'\xcb\x88a\xc9\xaa d\xca\x92\xc9\x99m \xcb\x88lin\\r\\n\xd0\xbc\xca\xbc\xd1\x8f\xd1\x81\xd0\xbe\\r\\nLao a\xe0\xba\xb8 ok'
     ;;
   *) e2e_fail "unknown case $case_name" ;;
 esac
