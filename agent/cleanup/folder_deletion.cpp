@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "cleanup/deletion_crew.h"
 #include "core/text_case.h"
 #include "platform/files.h"
 
@@ -81,20 +82,25 @@ std::vector<TreeEntry> Entries(const TreeItem& folder) {
 }
 
 // Deletes the folder's files and links; returns its subfolders.
-std::vector<TreeEntry> DeleteFilesIn(const TreeItem& folder) {
+std::vector<TreeEntry> DeleteFilesIn(const TreeItem& folder, DeletionCrew& crew) {
     std::vector<TreeEntry> subfolders;
+    std::vector<TreeEntry> files;
     for (TreeEntry& entry : Entries(folder)) {
         if (entry.folder && !entry.link) {
             subfolders.push_back(std::move(entry));
         } else {
-            DeleteListedEntry(folder, entry);
+            files.push_back(std::move(entry));
         }
     }
+    crew.DeleteAll(folder, files);
     return subfolders;
 }
 
 void DeleteContents(const TreeItem& folder) {
-    Walk(folder, DeleteFilesIn, [](const TreeItem& emptied) { platform::DeleteTreeItem(emptied); });
+    DeletionCrew crew(DeleteListedEntry);
+    Walk(
+        folder, [&crew](const TreeItem& current) { return DeleteFilesIn(current, crew); },
+        [](const TreeItem& emptied) { platform::DeleteTreeItem(emptied); });
 }
 
 void RemoveTree(const TreeItem& folder) {

@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "actions/logoff_tasks.h"
 #include "cleanup/cleanup_targets.h"
@@ -361,6 +362,38 @@ TEST_F(ProfileCleanup, LinksAreRemovedAsLinksAndNeverFollowed) {
     EXPECT_EQ(Surviving(preciousFiles), preciousFiles);
     EXPECT_EQ(Surviving(links), std::vector<std::wstring>{});
     EXPECT_EQ(Surviving(stayingLinks), stayingLinks);
+}
+
+// Folders of many files, whose deletions the crew shares out: each file goes once, the held
+// one and its folders stay, a read-only file goes, and a link among the files goes as the link.
+TEST_F(ProfileCleanup, FoldersOfManyFilesGoSharedOutWithTheSameExceptions) {
+    const std::wstring precious = L"D:\\Precious\\thesis.docx";
+    Put(precious);
+    const std::wstring cache = kTemp / L"cache";
+    std::vector<std::wstring> gone;
+    for (const wchar_t* folder : {L"a", L"a\\b", L"c"}) {
+        for (int i = 0; i < 150; ++i) gone.push_back(cache / folder / (L"f" + std::to_wstring(i)));
+    }
+    for (const std::wstring& path : gone) Put(path);
+    sim::SetReadOnly(gone[7]);
+    const std::wstring link = cache / L"a\\thesis link.docx";
+    sim::MakeLink(link, precious);
+    gone.push_back(link);
+    const std::wstring held = cache / L"c\\held.tmp";
+    Put(held);
+    sim::HoldFileOpen(held);
+    const std::vector<std::wstring> kept = {cache, cache / L"c", held, precious};
+
+    const std::optional<platform::TreeItem> folder = platform::OpenTreeItem(cache);
+    ASSERT_TRUE(folder);
+    RemoveFolder(*folder);
+    EXPECT_EQ(Surviving(gone), std::vector<std::wstring>{});
+    EXPECT_EQ(Surviving(kept), kept);
+    EXPECT_FALSE(Exists(cache / L"a"));
+    // Every file was deleted once, the held one tried once, the link deleted as an item.
+    const std::vector<std::string> deletes = CallDetails("DeleteTreeFile");
+    EXPECT_EQ(deletes.size(), 3 * 150 + 1);
+    EXPECT_EQ(std::set<std::string>(deletes.begin(), deletes.end()).size(), deletes.size());
 }
 
 // Another process swaps a folder for a link to somewhere else just before the walk opens it,
