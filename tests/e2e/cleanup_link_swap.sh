@@ -12,7 +12,8 @@ e2e_begin 64
 temp=$WINEPREFIX/drive_c/users/$user_name/Temp
 marker=$WINEPREFIX/drive_c/users/$user_name/AppData/Local/Idlewick2/Cleanup.dat
 precious=$test_dir/precious
-readonly folders=40 files_per_folder=25
+# Each folder holds enough files for the cleanup to share them between two threads.
+readonly folders=30 files_per_folder=40
 
 # Precious files under names of their own. Wine's server deletes by path: a file opened through
 # its folder's handle is unlinked at its close by the path it had, so a folder swapped at that
