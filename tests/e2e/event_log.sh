@@ -51,11 +51,14 @@ has_report() {
 
 printf '%s\r\n' '[General]' Cleanup=1 '[IdleActions]' EnableIdleActions=1 IdleTime1=1 IdleAction1=1 \
   '[Sessions]' 'SessionDataPath=\\IDLE-NOSERVER\Sessions' >"$agent_dir/Idlewick2.ini"
-WINEDEBUG=-all,+eventlog,fixme+advapi start_agent_logged agent /log
+# Not start_agent_logged: the start-up cleanup's line may follow the settings at once.
+WINEDEBUG=-all,+eventlog,fixme+advapi start_agent agent
+wait_for_agent agent
 poll 30 "the note about the lost Login line" has_agent_line \
   'UserEvents.log could not be written; event not recorded: Login'
 poll 90 "the idle action" has_agent_line 'Idle Action 1: Message'
-send_message Idlewick 0x11 0 0x80000000 >/dev/null ||
+# By class: the idle warning that the action showed has the event window's title.
+send_message class:IdlewickEventWindow 0x11 0 0x80000000 >/dev/null ||
   e2e_fail "could not send the logoff query to the agent's window"
 rc=$(wait_exit agent 60)
 [ "$rc" -eq 0 ] || e2e_fail "the agent ended with exit code $rc after the logoff query, not 0"
@@ -84,7 +87,7 @@ printf '%s\r\n' '[General]' EventLog=0 '[Sessions]' 'SessionDataPath=\\IDLE-NOSE
 WINEDEBUG=-all,+eventlog,fixme+advapi start_agent_logged quiet
 poll 30 "the note about the lost Login line" has_agent_line \
   'UserEvents.log could not be written; event not recorded: Login'
-send_message Idlewick 0x11 0 0x80000000 >/dev/null ||
+send_message class:IdlewickEventWindow 0x11 0 0x80000000 >/dev/null ||
   e2e_fail "could not send the logoff query to the second agent's window"
 rc=$(wait_exit quiet 60)
 [ "$rc" -eq 0 ] || e2e_fail "the second agent ended with exit code $rc, not 0"
