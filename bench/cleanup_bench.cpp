@@ -16,7 +16,8 @@ int wmain(int argc, wchar_t** argv) {
     QueryPerformanceFrequency(&frequency);
     QueryPerformanceCounter(&start);
     if (const auto folder = idlewick::platform::OpenTreeItem(argv[1])) {
-        idlewick::RemoveFolder(*folder);
+        idlewick::DeletionTally tally;
+        idlewick::RemoveFolder(*folder, tally);
     }
     QueryPerformanceCounter(&end);
     std::printf("%lld\n", (end.QuadPart - start.QuadPart) * 1000 / frequency.QuadPart);

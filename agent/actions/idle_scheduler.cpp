@@ -7,6 +7,7 @@
 #include "activity/idle_clock.h"
 #include "activity/input_hooks.h"
 #include "core/agent_state.h"
+#include "core/event_log.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
 #include "core/session_log.h"
@@ -74,7 +75,11 @@ void FireLevel(const IdleLevel& level) {
     BlockShutdown(kBlockReason);
     const int64_t countdownMs = WarningCountdownMs(Settings.Levels, CurrentLevel);
     const std::wstring line = IdleActionLine(CurrentLevel, level.action);
-    if (!line.empty()) LogLine(line);
+    if (!line.empty()) {
+        LogLine(line);
+        ReportAgentEvent(agent_event::IdleAction,
+                         line + L"; idle minutes: " + std::to_wstring(IdleMilliseconds / 60000));
+    }
     PerformAction(level.action, countdownMs);
     if (CurrentLevel < kLastSlot) ++CurrentLevel;
     UnblockShutdown();

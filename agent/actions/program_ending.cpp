@@ -57,14 +57,16 @@ void KillProgramList(std::wstring_view programs) {
     // nothing is ended.
     const std::optional<uint32_t> session = platform::OwnSessionId();
     if (!session) {
-        LogLine(L"IdleEndPrograms: no program ended, the session's number is unknown");
+        LogLine(L"IdleEndPrograms: no program ended, the session's number is unknown",
+                agent_event::SessionNumberUnknown);
         return;
     }
     const std::wstring onlyHere = L" /fi \"SESSION eq " + std::to_wstring(*session) + L"\"";
     for (const std::wstring& program : ProgramListFields(programs)) {
         if (!IsPlainProgramName(program)) {
             LogLine(L"IdleEndPrograms: \"" + program +
-                    L"\" not ended, a program name may not hold a quote or begin with / or -");
+                        L"\" not ended, a program name may not hold a quote or begin with / or -",
+                    agent_event::ProgramNameRefused);
             continue;
         }
         const std::wstring name = L" /im \"" + program + L"\"";

@@ -17,7 +17,11 @@ void EndMachineOrLogoff(std::wstring_view eventText, bool restart) {
     StartLogoffTasks(0);
     PendingOperation = restart ? operation::Restart : operation::Shutdown;
     if (InitiateSystemShutdown(restart, false)) return;  // the end-session messages follow
-    LogLine(restart ? L"Restart failed, start logoff" : L"Shutdown failed, start logoff");
+    if (restart) {
+        LogLine(L"Restart failed, start logoff", agent_event::RestartFailed);
+    } else {
+        LogLine(L"Shutdown failed, start logoff", agent_event::ShutdownFailed);
+    }
     PendingOperation = operation::Logoff;
     QuitRequested = 1;
     ExitWindowsLogoff(false);

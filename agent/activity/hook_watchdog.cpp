@@ -71,7 +71,8 @@ void CheckInputHooks() {
     w.lastReinstallMs = now;
     RemoveInputHooks();
     InstallInputHooks();
-    LogLine(L"Input hooks reinstalled: the system saw input that they did not receive");
+    LogLine(L"Input hooks reinstalled: the system saw input that they did not receive",
+            agent_event::HooksReinstalled);
 }
 
 }  // namespace idlewick

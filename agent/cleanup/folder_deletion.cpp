@@ -29,13 +29,13 @@ std::optional<TreeItem> OpenListedFolder(const TreeItem& parent, const TreeEntry
 }
 
 // A file goes, and a link of either kind as the link, when the handle holds one.
-void DeleteListedEntry(const TreeItem& parent, const TreeEntry& entry) {
+void DeleteListedEntry(const TreeItem& parent, const TreeEntry& entry, DeletionTally& tally) {
     if (!entry.link) {
-        platform::DeleteTreeFile(parent, entry);
+        tally.Count(platform::DeleteTreeFile(parent, entry));
         return;
     }
     const std::optional<TreeItem> link = platform::OpenTreeEntry(parent, entry.name);
-    if (link && link->info().link) platform::DeleteTreeItem(*link);
+    if (link && link->info().link) tally.Count(platform::DeleteTreeItem(*link));
 }
 
 // What a walk does in one opened folder; it returns the listed subfolders to walk into.
@@ -96,16 +96,18 @@ std::vector<TreeEntry> DeleteFilesIn(const TreeItem& folder, DeletionCrew& crew)
     return subfolders;
 }
 
-void DeleteContents(const TreeItem& folder) {
-    DeletionCrew crew(DeleteListedEntry);
+void DeleteContents(const TreeItem& folder, DeletionTally& tally) {
+    DeletionCrew crew([&tally](const TreeItem& parent, const TreeEntry& entry) {
+        DeleteListedEntry(parent, entry, tally);
+    });
     Walk(
         folder, [&crew](const TreeItem& current) { return DeleteFilesIn(current, crew); },
-        [](const TreeItem& emptied) { platform::DeleteTreeItem(emptied); });
+        [&tally](const TreeItem& emptied) { tally.Count(platform::DeleteTreeItem(emptied)); });
 }
 
-void RemoveTree(const TreeItem& folder) {
-    DeleteContents(folder);
-    platform::DeleteTreeItem(folder);
+void RemoveTree(const TreeItem& folder, DeletionTally& tally) {
+    DeleteContents(folder, tally);
+    tally.Count(platform::DeleteTreeItem(folder));
 }
 
 void StayAfterWalk(const TreeItem&) {}
@@ -120,28 +122,33 @@ bool IsOnList(std::wstring_view name, const std::vector<std::wstring>& lowerName
 
 }  // namespace
 
-void EmptyFolder(const TreeItem& folder) {
-    if (IsPlainFolder(folder.info())) DeleteContents(folder);
+void DeletionTally::Count(platform::TreeDeletion result) {
+    if (result == platform::TreeDeletion::Deleted) ++deleted;
+    if (result == platform::TreeDeletion::InUse) ++inUse;
 }
 
-void RemoveFolder(const TreeItem& folder) {
+void EmptyFolder(const TreeItem& folder, DeletionTally& tally) {
+    if (IsPlainFolder(folder.info())) DeleteContents(folder, tally);
+}
+
+void RemoveFolder(const TreeItem& folder, DeletionTally& tally) {
     if (!folder.info().folder) return;
     if (folder.info().link) {
-        platform::DeleteTreeItem(folder);
+        tally.Count(platform::DeleteTreeItem(folder));
     } else {
-        RemoveTree(folder);
+        RemoveTree(folder, tally);
     }
 }
 
-void RemoveMatchingFiles(const TreeItem& folder, std::wstring_view pattern) {
+void RemoveMatchingFiles(const TreeItem& folder, std::wstring_view pattern, DeletionTally& tally) {
     if (!IsPlainFolder(folder.info())) return;
-    const auto visit = [pattern](const TreeItem& current) {
+    const auto visit = [pattern, &tally](const TreeItem& current) {
         std::vector<TreeEntry> subfolders;
         for (TreeEntry& entry : Entries(current)) {
             if (entry.folder) {
                 if (!entry.link) subfolders.push_back(std::move(entry));
             } else if (platform::NameMatchesPattern(entry.name, pattern)) {
-                DeleteListedEntry(current, entry);
+                DeleteListedEntry(current, entry, tally);
             }
         }
         return subfolders;
@@ -149,20 +156,20 @@ void RemoveMatchingFiles(const TreeItem& folder, std::wstring_view pattern) {
     Walk(folder, visit, StayAfterWalk);
 }
 
-void PruneFolders(const TreeItem& base, std::wstring_view names) {
+void PruneFolders(const TreeItem& base, std::wstring_view names, DeletionTally& tally) {
     if (!IsPlainFolder(base.info())) return;
     std::vector<std::wstring> lowerNames;
     for (const std::wstring& name : PruneNames(names)) lowerNames.push_back(AsciiLower(name));
-    const auto visit = [&lowerNames](const TreeItem& current) {
+    const auto visit = [&lowerNames, &tally](const TreeItem& current) {
         std::vector<TreeEntry> subfolders;
         for (TreeEntry& entry : Entries(current)) {
             if (!entry.folder) continue;
             if (!IsOnList(entry.name, lowerNames)) {
                 if (!entry.link) subfolders.push_back(std::move(entry));
             } else if (entry.link) {
-                DeleteListedEntry(current, entry);
+                DeleteListedEntry(current, entry, tally);
             } else if (const std::optional<TreeItem> listed = OpenListedFolder(current, entry)) {
-                RemoveTree(*listed);
+                RemoveTree(*listed, tally);
             }
         }
         return subfolders;
@@ -170,8 +177,8 @@ void PruneFolders(const TreeItem& base, std::wstring_view names) {
     Walk(base, visit, StayAfterWalk);
 }
 
-void DeleteOneFile(const TreeItem& file) {
-    if (!file.info().folder) platform::DeleteTreeItem(file);
+void DeleteOneFile(const TreeItem& file, DeletionTally& tally) {
+    if (!file.info().folder) tally.Count(platform::DeleteTreeItem(file));
 }
 
 std::vector<std::wstring> PruneNames(std::wstring_view list) {

@@ -51,6 +51,11 @@ std::wstring RegistrySubKeyFromPath(std::wstring_view keyPath) {
                                             : std::wstring(keyPath.substr(slash + 1));
 }
 
+bool RegistryKeyExists(std::wstring_view keyPath) {
+    platform::RegistryKey key;
+    return OpenForReading(keyPath, key);
+}
+
 bool RegistryValueExists(std::wstring_view keyPath, std::wstring_view valueName) {
     platform::RegistryKey key;
     if (!OpenForReading(keyPath, key)) return false;

@@ -17,6 +17,8 @@ std::wstring RegistrySubKeyFromPath(std::wstring_view keyPath);
 
 // True when the value exists, even when it cannot be read.
 bool RegistryValueExists(std::wstring_view keyPath, std::wstring_view valueName);
+// Whether the key exists and may be read.
+bool RegistryKeyExists(std::wstring_view keyPath);
 // The value as text whatever its type; empty when the key or the value is absent.
 std::wstring ReadRegistryValueText(std::wstring_view keyPath, std::wstring_view valueName);
 

@@ -1,8 +1,10 @@
 #include "settings.h"
 
 #include "cleanup/profile_cleanup.h"
+#include "config/registry.h"
 #include "config/user_folders.h"
 #include "core/agent_state.h"
+#include "core/event_log.h"
 #include "core/session_log.h"
 #include "core/worker_threads.h"
 #include "platform/files.h"
@@ -12,6 +14,7 @@
 namespace idlewick {
 
 AgentSettings Settings;
+std::vector<std::wstring> SettingsSources;
 bool SettingsReloadInFlight = false;
 
 IniFiles ReadIniFiles() {
@@ -42,12 +45,26 @@ void ReloadSettings() {
 }
 
 void ApplySettings(const IniFiles& files) {
-    if (files.program) ApplyIniSettings(*files.program);
-    if (files.roaming) ApplyIniSettings(*files.roaming);
-    ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Idlewick2");
-    ReadRegistrySettings(L"HKEY_CURRENT_USER\\Software\\Idlewick2");
-    ReadRegistrySettings(L"HKEY_LOCAL_MACHINE\\Software\\Policies\\Idlewick2");
-    ReadRegistrySettings(L"HKEY_CURRENT_USER\\Software\\Policies\\Idlewick2");
+    static constexpr std::wstring_view kRegistrySources[] = {
+        L"HKEY_LOCAL_MACHINE\\Software\\Idlewick2",
+        L"HKEY_CURRENT_USER\\Software\\Idlewick2",
+        L"HKEY_LOCAL_MACHINE\\Software\\Policies\\Idlewick2",
+        L"HKEY_CURRENT_USER\\Software\\Policies\\Idlewick2",
+    };
+    SettingsSources.clear();
+    if (files.program) {
+        ApplyIniSettings(*files.program);
+        SettingsSources.emplace_back(L"Idlewick2.ini in the program folder");
+    }
+    if (files.roaming) {
+        ApplyIniSettings(*files.roaming);
+        SettingsSources.emplace_back(L"Idlewick2.ini in the roaming profile");
+    }
+    for (const std::wstring_view key : kRegistrySources) {
+        if (RegistryKeyExists(key)) SettingsSources.emplace_back(key);
+        ReadRegistrySettings(key);
+    }
+    SetEventLogReporting(Settings.EventLog != 0);
 
     LogLine(SettingsSummary(Settings, platform::CurrentUserName(), platform::LocalComputerName()));
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace idlewick {
 
@@ -23,6 +24,8 @@ struct AgentSettings {
     int64_t Cleanup = 0;
     int64_t ForceDisconnect = 0;
     int64_t ForceQuit = 0;
+    // On unless a source switches it off, in an INI file only where the key is written.
+    int64_t EventLog = 1;
     // IdleActions
     std::wstring IdleMessage;
     std::wstring IdleEndPrograms;
@@ -52,6 +55,10 @@ struct AgentSettings {
 };
 
 extern AgentSettings Settings;
+
+// The sources that the last load found (an INI file that exists, a registry key that exists),
+// in the order they were read.
+extern std::vector<std::wstring> SettingsSources;
 
 // Reads the six configuration sources in order of precedence, logs the effective settings and,
 // with Cleanup on, starts the first profile cleanup until its marker exists. The start-up's

@@ -32,6 +32,8 @@ void ApplyIniSettings(std::string_view bytes) {
     s.Cleanup = ini.Number(L"General", L"Cleanup");
     s.ForceDisconnect = ini.Number(L"General", L"ForceDisconnect");
     s.ForceQuit = ini.Number(L"General", L"ForceQuit");
+    // Unlike the keys above, a file that leaves it out must not switch reporting off.
+    if (const auto eventLog = ini.Value(L"General", L"EventLog")) s.EventLog = IniNumber(*eventLog);
 
     s.IdleMessage = ini.Text(L"IdleActions", L"IdleMessage");
     s.IdleEndPrograms = ini.Text(L"IdleActions", L"IdleEndPrograms");

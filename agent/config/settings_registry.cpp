@@ -57,6 +57,7 @@ void ReadRegistrySettings(std::wstring_view keyPath) {
     general.Assign(L"Cleanup", s.Cleanup);
     general.Assign(L"ForceDisconnect", s.ForceDisconnect);
     general.Assign(L"ForceQuit", s.ForceQuit);
+    general.Assign(L"EventLog", s.EventLog);
 
     const Subkey idle(keyPath, L"IdleActions");
     idle.Assign(L"IdleMessage", s.IdleMessage);

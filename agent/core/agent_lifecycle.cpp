@@ -11,6 +11,7 @@
 #include "core/agent_state.h"
 #include "core/command_line.h"
 #include "core/evaluation_tick.h"
+#include "core/event_log.h"
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
 #include "core/product.h"
@@ -24,6 +25,7 @@
 #include "platform/event_window.h"
 #include "platform/message_window.h"
 #include "platform/process.h"
+#include "platform/resources.h"
 #include "sessions/session_limit.h"
 #include "ui/display.h"
 
@@ -125,6 +127,8 @@ int RunAgent() {
     LogLine(L"// Idlewick started //");
     StartMillisecondClock();
     LoadSettings();
+    ReportAgentEvent(agent_event::Started, StartedEventText(platform::ProgramFileVersion(),
+                                                            8 * sizeof(void*), SettingsSources));
 
     platform::CreateEventWindow(L"Idlewick");
     platform::SetEventHandler(HandleEventWindowMessage);

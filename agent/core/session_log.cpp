@@ -69,6 +69,11 @@ void LogLine(std::wstring_view text) {
     MirrorToLogWindow(line);
 }
 
+void LogLine(std::wstring_view text, AgentEvent event) {
+    LogLine(text);
+    ReportAgentEvent(event, text);
+}
+
 std::wstring ErrorText(uint32_t code) {
     std::wstring text = platform::SystemErrorMessage(code);
     // The system ends its messages with a line break.

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/event_log.h"
 #include "platform/clock.h"
 
 namespace idlewick {
@@ -14,6 +15,8 @@ constexpr uint64_t kSessionLogRotationBytes = 524288;
 
 // Appends one time-stamped line. Callable from any thread; never fails towards the caller.
 void LogLine(std::wstring_view text);
+// The same line, also reported to the Windows Event Log as the event.
+void LogLine(std::wstring_view text, AgentEvent event);
 
 // The system's message text for a Win32 error code, without its final line break; empty when
 // the system has none.

@@ -84,13 +84,18 @@ std::optional<TreeItem> OpenTreeItem(std::wstring_view path);
 std::optional<TreeItem> OpenTreeEntry(const TreeItem& folder, std::wstring_view name);
 // The entries of an opened folder, listed through its handle; nothing when it cannot be listed.
 std::optional<std::vector<TreeEntry>> ListTreeFolder(const TreeItem& folder);
+enum class TreeDeletion {
+    Deleted,
+    InUse,  // stays: another program has it open without sharing its deletion
+    Stays,  // for any other reason: gone already, no rights, a folder not empty, ...
+};
 // Deletes a listed file entry of an opened folder: opened relative to the folder as a file (a
 // folder there now stays), a link itself, its read-only attribute reset first when the listing
-// showed one. False when it stays.
-bool DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry);
+// showed one.
+TreeDeletion DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry);
 // Deletes what the handle holds: a file, a link itself or an empty folder, a read-only one's
-// attribute reset first through the handle (never a link's). False when it stays.
-bool DeleteTreeItem(const TreeItem& item);
+// attribute reset first through the handle (never a link's).
+TreeDeletion DeleteTreeItem(const TreeItem& item);
 // The identity of the folder or file that the path names, links followed; nothing when it
 // cannot be opened.
 std::optional<FileIdentity> IdentityOfPath(std::wstring_view path);

@@ -6,6 +6,7 @@
 #include "actions/session_operations.h"
 #include "config/settings.h"
 #include "core/agent_state.h"
+#include "core/event_log.h"
 #include "core/millisecond_clock.h"
 #include "core/session_log.h"
 #include "core/text_case.h"
@@ -40,7 +41,7 @@ void ApplyCheck(const CheckOutcome& outcome, int64_t limit) {
     if (SessionEndBegun()) return;
     // However many orders came, the session ends once.
     if (outcome.orders > 0) {
-        LogLine(L"Session Limit Action: Logoff");
+        LogLine(L"Session Limit Action: Logoff", agent_event::SessionLimitLogoff);
         LogoffSession(L"Logoff (Idlewick)");
         return;
     }
@@ -188,7 +189,10 @@ void ChooseContinue() {
     HideLimitDialog();
     if (!d.count.oldestOtherFile) return;
     RunInSessionFolder([context = CurrentSessionFolderContext(), file = *d.count.oldestOtherFile] {
-        SendOrder(context, file, L"logoff");
+        if (SendOrder(context, file, L"logoff")) {
+            ReportAgentEvent(agent_event::OrderSent,
+                             L"Session limit: logoff order sent to the session of " + file);
+        }
     });
 }
 

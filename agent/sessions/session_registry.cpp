@@ -48,7 +48,8 @@ bool BelongsToUser(const std::wstring& path) {
         OwnersNotKeptNoted = true;
         LogLine(
             L"The session folder keeps no file owners: session files count by their names "
-            L"alone");
+            L"alone",
+            agent_event::FileOwnersNotKept);
     }
     return true;
 }

@@ -43,7 +43,8 @@ void AppendEventLine(const SessionFolderContext& context, std::wstring_view even
         return;
     // The shared log is the administrator's record of who was logged on where: a line missing
     // from it needs an explanation, whether the log stayed busy or the folder was away.
-    LogLine(L"UserEvents.log could not be written; event not recorded: " + std::wstring(eventText));
+    LogLine(L"UserEvents.log could not be written; event not recorded: " + std::wstring(eventText),
+            agent_event::UserEventGivenUp);
 }
 
 }  // namespace
@@ -71,7 +72,8 @@ void RecordLogin(const SessionFolderContext& context) {
     // administrator rotates it; the agent appends to it as it is.
     if (rotation == platform::RotateResult::Denied && !RotationDeniedNoted) {
         RotationDeniedNoted = true;
-        LogLine(L"UserEvents.log not rotated: this user may not rename or replace it");
+        LogLine(L"UserEvents.log not rotated: this user may not rename or replace it",
+                agent_event::UserEventsNotRotated);
     }
     SessionEndRecorded = false;  // a new session file: its end is still to come
     AppendEventLine(context, L"Login", platform::FileSharing::All);

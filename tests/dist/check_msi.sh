@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks the built MSI package's tables: the version from VERSION, the fixed upgrade code with
 # its major upgrade, an x86 per-machine package, one agent build per kind of Windows at one path,
-# admxdeploy.exe, every file of the ADMX tree, and the quoted Run value.
+# admxdeploy.exe, every file of the ADMX tree, the quoted Run value, and the Event Log source.
 # usage: check_msi.sh PACKAGE DIST VERSION-FILE
 set -euo pipefail
 msi=$1 dist=$2 version_file=$3
@@ -79,4 +79,12 @@ expected=$(cd "$dist/win32" && find ADMX -type f -printf '%p\t%s\n' | LC_ALL=C s
 run=$(table Registry | awk -F'\t' '$3 == "Software\\Microsoft\\Windows\\CurrentVersion\\Run"')
 [ "$(cut -f2,4-6 <<<"$run")" = $'2\tIdlewick\t"[INSTALLDIR]idlewick.exe"\tRunAtLogon' ] ||
   fail "the Run value is not HKLM ... Run\\Idlewick = the quoted installed agent: $run"
+
+# The Event Log source, as "Name<TAB>Value<TAB>Component" under HKLM (root 2): the messages of
+# the installed agent (REG_EXPAND_SZ, "#%"), information, warning and error (REG_DWORD 7, "#").
+source=$(table Registry |
+  awk -F'\t' '$2 == 2 && $3 == "SYSTEM\\CurrentControlSet\\Services\\EventLog\\Application\\Idlewick"' |
+  cut -f4-6 | LC_ALL=C sort)
+[ "$source" = $'EventMessageFile\t#%[INSTALLDIR]idlewick.exe\tEventSource\nTypesSupported\t#7\tEventSource' ] ||
+  fail "the Event Log source is not registered with the installed agent's messages and types 7: $source"
 echo "ok: $msi"

@@ -2,7 +2,8 @@
 # The MSI package under Wine's msiexec, in a 64-bit prefix (argument 64) or a 32-bit one (32):
 # an older package built here with a lower version installs, the package from dist/ replaces
 # it, the next logon starts the installed agent through the machine's Run value, and the
-# uninstall leaves neither files, nor folder, nor Run value, nor the product's registration.
+# uninstall leaves neither files, nor folder, nor Run value, nor Event Log source, nor the
+# product's registration.
 #
 # The package is x86: on 64-bit Windows its folder is the 32-bit Program Files and its Run
 # value is in the registry's 32-bit view (see installer/Idlewick.wxs).
@@ -26,6 +27,8 @@ install_win="C:\\$program_files\\Idlewick"
 install_dir="$WINEPREFIX/drive_c/$program_files/Idlewick"
 readonly run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 readonly uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
+# Not redirected for the x86 package: the one key of both views.
+readonly source_key='HKLM\SYSTEM\CurrentControlSet\Services\EventLog\Application\Idlewick'
 
 # e2e_begin copied the agent where the other tests run it; here the package installs it.
 rm -rf "$agent_dir"
@@ -101,7 +104,8 @@ processes_gone() {
 }
 
 # assert_installed AGENT VERSION CODE: the package of that version and product code is the one
-# installed: its agent build, admxdeploy.exe, the ADMX tree, the quoted Run value.
+# installed: its agent build, admxdeploy.exe, the ADMX tree, the quoted Run value, the Event Log
+# source with the installed agent's messages.
 assert_installed() {
   local agent=$1 expected_version=$2 code=$3 run
   cmp -s "$agent" "$install_dir/idlewick.exe" ||
@@ -118,6 +122,12 @@ assert_installed() {
   run=$(reg_value "$run_key" Idlewick) || e2e_fail "no Run value Idlewick"
   [ "$run" = "\"$install_win\\idlewick.exe\"" ] ||
     e2e_fail "the Run value is $run, not the quoted path of the installed agent"
+  local messages types
+  messages=$(reg_value "$source_key" EventMessageFile) || e2e_fail "no Event Log source"
+  [ "$messages" = "$install_win\idlewick.exe" ] ||
+    e2e_fail "the source's EventMessageFile is $messages, not the installed agent"
+  types=$(reg_value "$source_key" TypesSupported) || e2e_fail "no TypesSupported"
+  [ "$types" = 0x7 ] || e2e_fail "the source's TypesSupported is $types, not 7"
   [ "$(registered "$code")" = "$expected_version" ] ||
     e2e_fail "the product $code of version $expected_version is not registered"
 }
@@ -159,5 +169,7 @@ agents=$(agent_processes) && e2e_fail "the agent runs after a boot without logon
 run_msiexec uninstall /x "$package_win\\Idlewick.msi"
 [ -e "$install_dir" ] && e2e_fail "$install_win is still there: $(cd "$install_dir" && find .)"
 assert_no_value "$run_key" Idlewick
+assert_no_value "$source_key" EventMessageFile
+assert_no_value "$source_key" TypesSupported
 registered "$new_code" >/dev/null && e2e_fail "the product $new_code is still registered"
 e2e_say "installed, upgraded, started at logon and uninstalled"

@@ -23,6 +23,7 @@ std::vector<std::string> StepCalls() {
                                                 "RegisterRestartAfterUpdate",
                                                 "CreateLogWindow",
                                                 "AppendToFile",
+                                                "ReportToEventLog",
                                                 "CreateEventWindow",
                                                 "SetEventHandler",
                                                 "StartEventTimer",
@@ -58,6 +59,8 @@ TEST_F(AgentLifecycle, StartsUpRunsAndExitsInOrder) {
         "RegisterRestartAfterUpdate", "CreateLogWindow",
         "AppendToFile",  // the start line
         "AppendToFile",  // the settings summary
+        // the start reported to the Event Log, on a worker
+        "StartWorkerThread", "ReportToEventLog",
         "CreateEventWindow", "SetEventHandler", "StartEventTimer", "SetShutdownPriority",
         "RegisterSessionNotifications", "InstallKeyboardHook", "InstallMouseHook",
         // exit

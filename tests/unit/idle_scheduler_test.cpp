@@ -123,6 +123,12 @@ TEST_F(IdleScheduler, SmallerLaterThresholdFiresOnTheVeryNextTick) {
     EXPECT_EQ(IdleActionsUntil(200'000),
               (std::vector<std::string>{"08:33:01 Idle Action 1: Message",
                                         "08:33:02 Idle Action 2: Lock"}));
+    // Each action is an event with the idle time in whole minutes.
+    const std::vector<std::string> events = ReportedEventTexts();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(std::vector<std::string>(events.begin() + 1, events.end()),  // after the start's
+              (std::vector<std::string>{"200 Information Idle Action 1: Message; idle minutes: 3",
+                                        "200 Information Idle Action 2: Lock; idle minutes: 3"}));
 }
 
 TEST_F(IdleScheduler, WarningCountsDownToTheNextLevelOrOneMinute) {

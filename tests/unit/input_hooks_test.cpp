@@ -170,6 +170,7 @@ TEST_F(InputHooks, WatchdogReinstallsHooksTheSystemRemoved) {
         std::find(lines.begin(), lines.end(), std::string("08:30:12 ") + kReinstalled);
     EXPECT_NE(reinstalled, lines.end()) << ::testing::PrintToString(lines);
     EXPECT_EQ(CountOf(LoggedTexts(), kReinstalled), 1);
+    EXPECT_EQ(CountOf(ReportedEventTexts(), std::string("500 Warning ") + kReinstalled), 1);
     // Input counts again from then on: the last key release at 19 950 ms reset the clock.
     EXPECT_EQ(IdleClock, 19'950);
 }

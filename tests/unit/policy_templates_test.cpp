@@ -246,6 +246,7 @@ std::vector<int64_t> NumberFields(const AgentSettings& s) {
                                    s.SessionLimit,      s.EnableNotificationMessage,
                                    s.EnableRestBreaks,  s.BreakPeriod,
                                    s.WorkingPeriod};
+    fields.push_back(s.EventLog);
     for (const IdleLevel& level : s.Levels) {
         fields.push_back(level.timeMs);
         fields.push_back(level.action);
@@ -419,7 +420,15 @@ TEST_F(PolicyTemplatesTest, EnabledPolicyCarriesEveryElementIntoTheSettings) {
             sim::Reset();
             WriteEnabled(root, *policy);
             const AgentSettings loaded = LoadedSettings();
-            EXPECT_FALSE(SameSettings(loaded, AgentSettings{})) << "the policy changes nothing";
+            // A switch that is on by default (EventLog) changes nothing when enabled: what it
+            // does shows against its Disabled form, which for the others is the default.
+            AgentSettings without{};
+            if (SameSettings(loaded, without)) {
+                sim::Reset();
+                WriteDisabled(root, *policy);
+                without = LoadedSettings();
+            }
+            EXPECT_FALSE(SameSettings(loaded, without)) << "the policy changes nothing";
 
             std::vector<int64_t> numbers = NumberFields(loaded);
             std::vector<std::wstring> texts = TextFields(loaded);

@@ -275,10 +275,12 @@ TEST_F(ProfileCleanup, PruneNeverRemovesItsBaseAndSplitsItsListAtEveryColon) {
     Put(base / L"cache2\\f");
     Put(base / L"keep\\f");
     Put(base / L"Media\\f");
-    PruneFolders(*platform::OpenTreeItem(base), L"Cache:cache2");
+    DeletionTally tally;
+    PruneFolders(*platform::OpenTreeItem(base), L"Cache:cache2", tally);
     EXPECT_TRUE(Exists(base));
     EXPECT_EQ(Surviving({base / L"CACHE", base / L"cache2", base / L"keep\\f", base / L"Media\\f"}),
               (std::vector<std::wstring>{base / L"keep\\f", base / L"Media\\f"}));
+    EXPECT_EQ(tally.deleted.load(), 4u);  // each pruned folder and its file
 
     const std::vector<std::pair<std::wstring, std::vector<std::wstring>>> lists = {
         {L"LiveContent", {L"LiveContent"}},
@@ -386,10 +388,15 @@ TEST_F(ProfileCleanup, FoldersOfManyFilesGoSharedOutWithTheSameExceptions) {
 
     const std::optional<platform::TreeItem> folder = platform::OpenTreeItem(cache);
     ASSERT_TRUE(folder);
-    RemoveFolder(*folder);
+    DeletionTally tally;
+    RemoveFolder(*folder, tally);
     EXPECT_EQ(Surviving(gone), std::vector<std::wstring>{});
     EXPECT_EQ(Surviving(kept), kept);
     EXPECT_FALSE(Exists(cache / L"a"));
+    // Counted by both threads: the files, the link and the folders a\b and a went; the held
+    // file stayed in use (and so its folder and the cache, which count as neither).
+    EXPECT_EQ(tally.deleted.load(), gone.size() + 2);
+    EXPECT_EQ(tally.inUse.load(), 1u);
     // Every file was deleted once, the held one tried once, the link deleted as an item.
     const std::vector<std::string> deletes = CallDetails("DeleteTreeFile");
     EXPECT_EQ(deletes.size(), 3 * 150 + 1);

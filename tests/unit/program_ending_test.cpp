@@ -91,6 +91,12 @@ TEST_F(ProgramEnding, NamesThatCouldPassSwitchesAreRefusedOneLineEach) {
                   "a quote or begin with / or -",
                   "IdleEndPrograms: \"a\"b.exe\" not ended, a program name may not hold a quote "
                   "or begin with / or -"}));
+    // Each refusal is an error in the Event Log, with the line's text.
+    const std::vector<std::string> events = ReportedEventTexts();
+    ASSERT_EQ(events.size(), 5u);
+    for (size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i], "801 Error " + LoggedTexts()[i]);
+    }
 }
 
 TEST_F(ProgramEnding, WithoutTheSessionsNumberNothingIsEnded) {
@@ -100,6 +106,9 @@ TEST_F(ProgramEnding, WithoutTheSessionsNumberNothingIsEnded) {
     EXPECT_EQ(LoggedTexts(), std::vector<std::string>{
                                  "IdleEndPrograms: no program ended, the session's number is "
                                  "unknown"});
+    EXPECT_EQ(ReportedEventTexts(),
+              std::vector<std::string>{"800 Error IdleEndPrograms: no program ended, the "
+                                       "session's number is unknown"});
 }
 
 TEST_F(ProgramEnding, NothingIsStartedWithoutTheSystemFolderOrWithoutNames) {

@@ -208,7 +208,8 @@ TEST_F(SessionEvents, UserLogoffEndsTheRunningAgentOnceItsWorkersAreDone) {
     EXPECT_EQ(stops[0].atMs, 1600);  // right after the query's pause
     EXPECT_EQ(StartedOperation, operation::Logoff);
     // The logoff tasks ran on their own worker, counted while they ran.
-    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 2u);  // the watchdog task, the tasks
+    // The watchdog task, the Event Log report of the start, the tasks.
+    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 3u);
     EXPECT_EQ(LogoffTasksBusy, 0);
 }
 

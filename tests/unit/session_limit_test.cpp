@@ -132,6 +132,9 @@ TEST_F(SessionLimit, ContinueSendsOneOrderToTheOldestSessionOnAnotherComputer) {
     EXPECT_EQ(sim::ReadFile(Path(L"_jdoe.20261212050000.PC1")), "");
     EXPECT_EQ(QuitRequested, 0);
     EXPECT_TRUE(LoggedTexts().empty()) << "nothing is logged for Continue";
+    EXPECT_EQ(ReportedEventTexts(),
+              Lines{"301 Information Session limit: logoff order sent to the session of "
+                    "_jdoe.20261212060000.PC2"});
 }
 
 TEST_F(SessionLimit, ContinueOrdersNobodyWhenTheOtherSessionsAreOnThisComputer) {
@@ -159,6 +162,7 @@ TEST_F(SessionLimit, AnOrderToASessionWhoseFileIsGoneIsDropped) {
     ChooseContinue();
     Settle();
     EXPECT_FALSE(sim::ReadFile(Path(L"_jdoe.20261212060000.PC2")).has_value());
+    EXPECT_EQ(ReportedEventTexts(), Lines{}) << "no order went out";
 }
 
 // However many orders wait, the session ends once.
@@ -166,6 +170,7 @@ TEST_F(SessionLimit, AnOrderInTheOwnFileLogsTheUserOffOnce) {
     PutSession(kOwnName, Order() + Order() + Order());
     Check();
     EXPECT_EQ(Count(LoggedTexts(), "Session Limit Action: Logoff"), 1u);
+    EXPECT_EQ(ReportedEventTexts(), Lines{"300 Information Session Limit Action: Logoff"});
     EXPECT_EQ(sim::CallsNamed("RequestExitWindows").size(), 1u);
     EXPECT_EQ(QuitRequested, 1);
     EXPECT_EQ(EventLines(), Lines{"2026-12-12 08:30:00\tLogoff (Idlewick)\tDESK-042\tjdoe"});
@@ -364,6 +369,9 @@ TEST_F(SessionLimit, WithoutOwnersFilesCountByNameAndTheLogSaysSoOnce) {
     Check();
     EXPECT_EQ(LoggedTexts(), Lines{"The session folder keeps no file owners: session files count "
                                    "by their names alone"});
+    EXPECT_EQ(ReportedEventTexts(),
+              Lines{"602 Warning The session folder keeps no file owners: session files count by "
+                    "their names alone"});
 }
 
 // Only a session's own agent keeps its file live: an order leaves the file's time as it was,

@@ -32,9 +32,10 @@ TEST(ShutdownFlags, RestartOrPowerOffWithUpdatesForcedOrNot) {
 struct OperationCase {
     const char* name;
     void (*run)();
-    std::vector<std::string> failing;  // the calls the system refuses
-    std::vector<std::string> requests;
+    std::vector<std::string> failing;   // the calls the system refuses
+    std::vector<std::string> requests;  // a worker started after a failure reports it
     std::vector<std::string> lines;
+    std::vector<std::string> events;
     int pending = operation::None;
     int started = operation::None;
     int quit = 0;
@@ -61,20 +62,24 @@ const std::vector<OperationCase> kOperationCases = {
     {.name = "shutdown refused", .run = [] { ShutdownComputer(L"Shutdown (Idlewick)"); },
      .failing = {"RequestShutdown"},
      .requests = {"StartWorkerThread", "AdjustShutdownPrivilege", "RequestShutdown 72",
-                  "RequestExitWindows 0"},
+                  "StartWorkerThread", "RequestExitWindows 0"},
      .lines = {"Shutdown failed, start logoff"},
+     .events = {"700 Error Shutdown failed, start logoff"},
      .pending = operation::Logoff, .started = operation::Logoff, .quit = 1},
     // Without the privilege the restart is not even asked for.
     {.name = "restart without the privilege", .run = [] { RestartComputer(L"Restart (Idlewick)"); },
      .failing = {"AdjustShutdownPrivilege"},
-     .requests = {"StartWorkerThread", "AdjustShutdownPrivilege", "RequestExitWindows 0"},
+     .requests = {"StartWorkerThread", "AdjustShutdownPrivilege", "StartWorkerThread",
+                  "RequestExitWindows 0"},
      .lines = {"Restart failed, start logoff"},
+     .events = {"701 Error Restart failed, start logoff"},
      .pending = operation::Logoff, .started = operation::Logoff, .quit = 1},
     {.name = "restart and logoff refused", .run = [] { RestartComputer(L"Restart (Idlewick)"); },
      .failing = {"RequestShutdown", "RequestExitWindows"},
      .requests = {"StartWorkerThread", "AdjustShutdownPrivilege", "RequestShutdown 68",
-                  "RequestExitWindows 0"},
+                  "StartWorkerThread", "RequestExitWindows 0"},
      .lines = {"Restart failed, start logoff"},
+     .events = {"701 Error Restart failed, start logoff"},
      .pending = operation::Logoff, .started = operation::None, .quit = 1},
     {.name = "standby", .run = [] { EXPECT_TRUE(SuspendToStandby()); },
      .requests = {"AdjustShutdownPrivilege", "RequestStandby"}},
@@ -105,6 +110,7 @@ TEST_F(SessionOperations, RequestsFallbacksAndTheCodesTheyLeave) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(Requests(), c.requests);
         EXPECT_EQ(LoggedTexts(), c.lines);
+        EXPECT_EQ(ReportedEventTexts(), c.events);
         EXPECT_EQ(PendingOperation, c.pending);
         EXPECT_EQ(StartedOperation, c.started);
         EXPECT_EQ(QuitRequested, c.quit);
@@ -149,6 +155,8 @@ TEST_F(SessionOperations, DisconnectAndStandbyDisconnectsFirstThenAsksForSleep) 
     RunAgent();
     EXPECT_EQ(Requests(),
               (std::vector<std::string>{"StartWorkerThread",  // the watchdog task at start-up
+                                        "StartWorkerThread",  // the Event Log report of the start
+                                        "StartWorkerThread",  // and of the idle action
                                         "DisconnectThisSession", "AdjustShutdownPrivilege",
                                         "RequestStandby"}));
     EXPECT_EQ(PendingOperation, operation::Standby);

@@ -230,6 +230,9 @@ TEST_F(SessionRegistry, ALogThisUserMayNotRotateGrowsAndTheLogSaysSoOnce) {
     EXPECT_FALSE(sim::ReadFile(Path(L"UserEvents~.log")).has_value());
     EXPECT_EQ(LoggedTexts(),
               Lines{"UserEvents.log not rotated: this user may not rename or replace it"});
+    EXPECT_EQ(ReportedEventTexts(),
+              Lines{"601 Warning UserEvents.log not rotated: this user may not rename or replace "
+                    "it"});
 }
 
 // Windows compares computer names without letter case, beyond ASCII too.
@@ -253,6 +256,9 @@ TEST_F(SessionRegistry, ALineGivenUpAfterAboutTwoSecondsIsNotedInTheSessionLog) 
     EXPECT_EQ(EventLines().size(), 1u);
     EXPECT_EQ(LoggedTexts(),
               Lines{"UserEvents.log could not be written; event not recorded: Logoff (User)"});
+    EXPECT_EQ(ReportedEventTexts(),
+              Lines{"600 Error UserEvents.log could not be written; event not recorded: Logoff "
+                    "(User)"});
     EXPECT_EQ(UserEventLogBusy, 0);
 }
 

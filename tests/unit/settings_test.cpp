@@ -337,17 +337,18 @@ TEST_F(SettingsLoad, GarbageIniFileLoadsWithoutHarm) {
 TEST_F(SettingsLoad, FirstCleanupStartsWhileItsMarkerIsMissing) {
     sim::WriteFile(kProgramIni, "[General]\nCleanup=1\n");
     LoadSettings();
-    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 1u);
+    // The cleanup's worker, and the one that reports the cleanup's end to the Event Log.
+    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 2u);
 
     sim::WriteFile(L"C:\\Users\\jdoe\\AppData\\Local\\Idlewick2\\Cleanup.dat",
                    "2026-12-12 08:30:00\r\n");
     LoadSettings();
-    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 1u);
+    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 2u);
 
     sim::WriteFile(kProgramIni, "[General]\nCleanup=0\n");
     sim::SetSpecialFolder(28, L"");
     LoadSettings();
-    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 1u);
+    EXPECT_EQ(sim::CallsNamed("StartWorkerThread").size(), 2u);
 }
 
 using BrowserValues = SimTest;

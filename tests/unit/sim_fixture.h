@@ -20,6 +20,7 @@
 #include "config/settings.h"
 #include "core/agent_state.h"
 #include "core/evaluation_tick.h"
+#include "core/event_log.h"
 #include "core/log_window.h"
 #include "core/millisecond_clock.h"
 #include "core/session_events.h"
@@ -51,6 +52,21 @@ inline std::vector<std::string> CallDetails(std::string_view name) {
         details.emplace_back(call.detail.begin(), call.detail.end());
     }
     return details;
+}
+
+// The events reported to the Event Log as "ID Level text", in their order; every one under
+// the agent's source, which the test checks on the way.
+inline std::vector<std::string> ReportedEventTexts() {
+    std::vector<std::string> texts;
+    for (const sim::ReportedEvent& event : sim::ReportedEvents()) {
+        EXPECT_EQ(event.source, L"Idlewick");
+        const char* level = event.type == platform::EventType::Error     ? "Error"
+                            : event.type == platform::EventType::Warning ? "Warning"
+                                                                         : "Information";
+        texts.push_back(std::to_string(event.eventId) + " " + level + " " +
+                        std::string(event.text.begin(), event.text.end()));
+    }
+    return texts;
 }
 
 // Waits in real time, ten seconds at most, for a condition that a worker thread brings about;
@@ -130,6 +146,7 @@ protected:
         WorkingPeriodStart = 0;
         ResetSessionFolderWork();
         ResetMainThreadReplies();
+        ResetEventLog();
         SettingsReloadInFlight = false;
         ResetSessionRegistry();
         ResetUserEventLog();

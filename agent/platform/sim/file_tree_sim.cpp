@@ -161,37 +161,38 @@ std::optional<std::vector<TreeEntry>> ListTreeFolder(const TreeItem& folder) {
     return entries;
 }
 
-bool DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry) {
+TreeDeletion DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry) {
     const SimItem parent = ItemOf(folder);
     const std::wstring path = PathIn(parent.path, entry.name);
     sim::Record("DeleteTreeFile", path);
-    if (!IsOneStepName(entry.name) || sim::Failing("DeleteTreeFile")) return false;
+    if (!IsOneStepName(entry.name) || sim::Failing("DeleteTreeFile")) return TreeDeletion::Stays;
     const fs::path host = Reach(path);
     const std::string name = Utf8FromWide(entry.name);
     struct stat own;
-    if (fstatat(parent.fd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0 ||
-        S_ISDIR(own.st_mode) || Held(host, false) ||
-        !ResetForDelete(host, entry.readOnly && !entry.link)) {
-        return false;
+    if (fstatat(parent.fd, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0 || S_ISDIR(own.st_mode)) {
+        return TreeDeletion::Stays;
     }
-    return unlinkat(parent.fd, name.c_str(), 0) == 0;
+    if (Held(host, false)) return TreeDeletion::InUse;
+    if (!ResetForDelete(host, entry.readOnly && !entry.link)) return TreeDeletion::Stays;
+    return unlinkat(parent.fd, name.c_str(), 0) == 0 ? TreeDeletion::Deleted : TreeDeletion::Stays;
 }
 
 // The host can delete by name only: the name must still hold the object the handle holds.
-bool DeleteTreeItem(const TreeItem& item) {
+TreeDeletion DeleteTreeItem(const TreeItem& item) {
     const SimItem opened = ItemOf(item);
     sim::Record("DeleteTreeItem", opened.path);
-    if (sim::Failing("DeleteTreeItem")) return false;
+    if (sim::Failing("DeleteTreeItem")) return TreeDeletion::Stays;
     const fs::path host = sim::HostPath(opened.path);
     struct stat own, named;
     if (fstat(opened.fd, &own) != 0 ||
         fstatat(opened.parentFd, opened.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
         own.st_dev != named.st_dev || own.st_ino != named.st_ino ||
         !ResetForDelete(host, !item.info().link)) {
-        return false;
+        return TreeDeletion::Stays;
     }
-    return unlinkat(opened.parentFd, opened.name.c_str(), S_ISDIR(own.st_mode) ? AT_REMOVEDIR : 0) ==
-           0;
+    const bool deleted = unlinkat(opened.parentFd, opened.name.c_str(),
+                                  S_ISDIR(own.st_mode) ? AT_REMOVEDIR : 0) == 0;
+    return deleted ? TreeDeletion::Deleted : TreeDeletion::Stays;
 }
 
 std::optional<FileIdentity> IdentityOfPath(std::wstring_view path) {

@@ -49,6 +49,14 @@ void SetEmbeddedData(int resourceId, std::string_view bytes) {
 
 void RemoveEmbeddedData(int resourceId) { TheState().embedded.erase(resourceId); }
 
+platform::FileVersion ProgramVersionOfBuild() {
+    return {IDLEWICK_VERSION_MAJOR, IDLEWICK_VERSION_MINOR, IDLEWICK_VERSION_PATCH, 0};
+}
+
+void SetProgramFileVersion(std::optional<platform::FileVersion> version) {
+    TheState().programVersion = version;
+}
+
 }  // namespace idlewick::sim
 
 namespace idlewick::platform {
@@ -61,5 +69,7 @@ std::span<const uint8_t> EmbeddedData(int resourceId) {
     const std::string& bytes = found->second;
     return {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()};
 }
+
+std::optional<FileVersion> ProgramFileVersion() { return sim::TheState().programVersion; }
 
 }  // namespace idlewick::platform

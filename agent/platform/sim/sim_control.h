@@ -14,10 +14,12 @@
 #include "platform/clock.h"
 #include "platform/desktop.h"
 #include "platform/display.h"
+#include "platform/event_log.h"
 #include "platform/event_window.h"
 #include "platform/input_hooks.h"
 #include "platform/log_window.h"
 #include "platform/message_window.h"
+#include "platform/resources.h"
 
 namespace idlewick::sim {
 
@@ -197,6 +199,19 @@ void ResizeLogWindow(int clientWidth, int clientHeight);
 void SetEmbeddedData(int resourceId, std::string_view bytes);
 // The program has no resource of this id.
 void RemoveEmbeddedData(int resourceId);
+// The file version of the program's version resource; after Reset the one the build gives
+// the real program (from VERSION, its fourth number 0); nothing: the program has none.
+void SetProgramFileVersion(std::optional<platform::FileVersion> version);
+
+// --- the Windows Event Log: what the agent reported, in order (a report that the test made
+// fail with FailCall("ReportToEventLog") is not kept)
+struct ReportedEvent {
+    std::wstring source;
+    platform::EventType type = platform::EventType::Information;
+    uint32_t eventId = 0;
+    std::wstring text;
+};
+std::vector<ReportedEvent> ReportedEvents();
 
 // --- message windows (the simulated frame is kSimFrame wide on each side, kSimCaption high)
 constexpr int kSimFrame = 3;

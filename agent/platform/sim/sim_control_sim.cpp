@@ -246,6 +246,8 @@ void Reset() {
     s.logClientWidth = s.logClientHeight = 0;
     s.logResize = nullptr;
     LoadEmbeddedFiles(s);
+    s.programVersion = ProgramVersionOfBuild();
+    s.reportedEvents.clear();
     s.calls.clear();
     s.reachActions.clear();
 

@@ -12,6 +12,7 @@
 #include "platform/display.h"
 #include "platform/input_hooks.h"
 #include "platform/registry.h"
+#include "platform/resources.h"
 #include "sim_control.h"
 
 namespace idlewick::sim {
@@ -131,6 +132,8 @@ struct State {
     platform::ResizeHandler logResize = nullptr;
 
     std::map<int, std::string> embedded;  // the program's embedded data by resource id
+    std::optional<platform::FileVersion> programVersion;
+    std::vector<ReportedEvent> reportedEvents;
 
     std::vector<Call> calls;
     // Run once, each just before the first file call that reaches its host path.
@@ -176,5 +179,7 @@ std::wstring RegistryMapKey(platform::RegistryRoot root, std::wstring_view subKe
 std::wstring RegistryMapKey(std::wstring_view keyPath);
 // Loads the program's embedded data from the files in the source tree that the program embeds.
 void LoadEmbeddedFiles(State& state);
+// The version the build puts into the real program's version resource.
+platform::FileVersion ProgramVersionOfBuild();
 
 }  // namespace idlewick::sim

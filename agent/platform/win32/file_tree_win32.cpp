@@ -90,10 +90,12 @@ bool ResetAttributes(HANDLE handle) {
 }
 
 // The object goes when its last handle closes.
-bool MarkForDeletion(HANDLE handle) {
+TreeDeletion MarkForDeletion(HANDLE handle) {
     FILE_DISPOSITION_INFO disposition = {TRUE};
-    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                      sizeof disposition) != 0;
+    if (SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof disposition)) {
+        return TreeDeletion::Deleted;
+    }
+    return GetLastError() == ERROR_SHARING_VIOLATION ? TreeDeletion::InUse : TreeDeletion::Stays;
 }
 
 }  // namespace
@@ -156,27 +158,33 @@ std::optional<std::vector<TreeEntry>> ListTreeFolder(const TreeItem& folder) {
     }
 }
 
-bool DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry) {
+TreeDeletion DeleteTreeFile(const TreeItem& folder, const TreeEntry& entry) {
     const bool reset = entry.readOnly && !entry.link;
     HANDLE handle;
+    const auto refused = [](NTSTATUS status) {
+        return status == kStatusSharingViolation ? TreeDeletion::InUse : TreeDeletion::Stays;
+    };
     if (!reset) {
         // Opened for deletion on close: the open and the close are all it costs, one call to
         // Wine's server fewer than setting the disposition. A file that has become read-only
         // since the listing refuses it and takes the long way below.
         const NTSTATUS status = OpenRelative(Handle(folder), entry.name, DELETE | SYNCHRONIZE,
                                              FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, handle);
-        if (handle != nullptr) return CloseHandle(handle) != 0;
-        if (status != kStatusCannotDelete) return false;
+        if (handle != nullptr) {
+            return CloseHandle(handle) ? TreeDeletion::Deleted : TreeDeletion::Stays;
+        }
+        if (status != kStatusCannotDelete) return refused(status);
     }
     const ACCESS_MASK access = DELETE | SYNCHRONIZE | (reset ? FILE_WRITE_ATTRIBUTES : 0);
-    OpenRelative(Handle(folder), entry.name, access, FILE_NON_DIRECTORY_FILE, handle);
+    const NTSTATUS status =
+        OpenRelative(Handle(folder), entry.name, access, FILE_NON_DIRECTORY_FILE, handle);
     const win32::UniqueKernelHandle file(handle);
-    if (!file) return false;
+    if (!file) return refused(status);
     if (reset) ResetAttributes(file.get());
     return MarkForDeletion(file.get());
 }
 
-bool DeleteTreeItem(const TreeItem& item) {
+TreeDeletion DeleteTreeItem(const TreeItem& item) {
     if (item.info().readOnly && !item.info().link) ResetAttributes(Handle(item));
     return MarkForDeletion(Handle(item));
 }

@@ -87,6 +87,12 @@ struct DesktopTraits {
     static void Close(Handle h) { CloseDesktop(h); }
 };
 
+struct EventSourceTraits {
+    using Handle = HANDLE;
+    static Handle Invalid() { return nullptr; }
+    static void Close(Handle h) { DeregisterEventSource(h); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFile = UniqueHandle<FileHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
@@ -96,6 +102,7 @@ using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueBitmap = UniqueHandle<BitmapTraits>;
 using UniqueFind = UniqueHandle<FindTraits>;
 using UniqueDesktop = UniqueHandle<DesktopTraits>;
+using UniqueEventSource = UniqueHandle<EventSourceTraits>;
 
 // The screen's device context, released on every path.
 class ScreenDc {
