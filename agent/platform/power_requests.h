@@ -18,7 +18,6 @@ std::optional<uint32_t> SystemExecutionState();
 struct TerminalSession {
     uint32_t id = 0;
     uint32_t state = 0;
-    friend bool operator==(const TerminalSession&, const TerminalSession&) = default;
 };
 // The computer's logon sessions (WTSEnumerateSessionsW on the current server, from the system
 // folder's wtsapi32.dll); nothing when the library or the export is missing or the call fails.

@@ -39,11 +39,11 @@ start_agent_logged agent
 poll 30 "the hold to begin" has_agent_line "$held"
 held_at=$(stamped_line "$held")
 
-# seconds_between EARLIER LATER: the seconds between two lines' stamps; fails when there is
-# no such line.
+# seconds_between EARLIER LATER: the seconds between two lines' stamps; status 1 when
+# either line is missing.
 seconds_between() {
   local from to
-  from=$(stamped_line "$1") && to=$(stamped_line "$2") || e2e_fail "no line \"$1\" or \"$2\""
+  from=$(stamped_line "$1") && to=$(stamped_line "$2") || return 1
   echo $((to - from))
 }
 
@@ -57,17 +57,17 @@ if [ "$case" = end ]; then
   ended='Idle actions no longer held: no program keeps the display on'
   poll 30 "the hold to end" has_agent_line "$ended"
   poll 90 "the level after the hold" has_agent_line "$warning"
-  after=$(seconds_between "$ended" "$warning")
+  after=$(seconds_between "$ended" "$warning") || e2e_fail "a line of the hold's end is missing"
   [ "$after" -ge 60 ] ||
     e2e_fail "the level fired $after s after the hold ended: the idle time did not count from its end"
   assert_agent_lines "$held"$'\n'"$ended"$'\n'"$warning"
 else
   limited='Idle actions no longer held: DisplayHoldLimit reached (1 min without input)'
   poll 100 "the limit to end the hold" has_agent_line "$limited"
-  span=$(seconds_between "$held" "$limited")
+  span=$(seconds_between "$held" "$limited") || e2e_fail "a line of the limit is missing"
   [ "$span" -ge 60 ] || e2e_fail "the limit of a minute ended the hold after $span s"
   poll 90 "the level after the limit" has_agent_line "$warning"
-  after=$(seconds_between "$limited" "$warning")
+  after=$(seconds_between "$limited" "$warning") || e2e_fail "a line after the limit is missing"
   [ "$after" -ge 60 ] ||
     e2e_fail "the level fired $after s after the limit: the idle time did not count from there"
   # The request still stands; the limit was logged once, and nothing holds the level.

@@ -8,15 +8,13 @@ namespace platform {
 std::optional<uint32_t> SystemExecutionState() {
     sim::Record("SystemExecutionState");
     if (sim::Failing("SystemExecutionState")) return std::nullopt;
-    return sim::TheState().executionState.load();
+    return sim::TheState().executionState;
 }
 
 std::optional<std::vector<TerminalSession>> TerminalSessions() {
     sim::Record("TerminalSessions");
     if (sim::Failing("TerminalSessions")) return std::nullopt;
-    sim::State& s = sim::TheState();
-    const std::lock_guard<std::mutex> guard(s.lock);
-    return s.terminalSessions;
+    return sim::TheState().terminalSessions;
 }
 
 }  // namespace platform
@@ -26,9 +24,7 @@ namespace sim {
 void SetExecutionState(uint32_t flags) { TheState().executionState = flags; }
 
 void SetTerminalSessions(std::vector<platform::TerminalSession> sessions) {
-    State& s = TheState();
-    const std::lock_guard<std::mutex> guard(s.lock);
-    s.terminalSessions = std::move(sessions);
+    TheState().terminalSessions = std::move(sessions);
 }
 
 }  // namespace sim

@@ -11,7 +11,6 @@
 #include "platform/desktop.h"
 #include "platform/display.h"
 #include "platform/input_hooks.h"
-#include "platform/power_requests.h"
 #include "platform/registry.h"
 #include "sim_control.h"
 
@@ -112,8 +111,8 @@ struct State {
     int64_t lastSystemInputMs = 0;
     platform::InputTarget inputTarget = platform::InputTarget::WithinReach;
     bool screenSaverRunning = false;
-    std::atomic<uint32_t> executionState{0};
-    std::vector<platform::TerminalSession> terminalSessions;  // guarded by lock
+    uint32_t executionState = 0;
+    std::vector<platform::TerminalSession> terminalSessions;
 
     platform::WindowHandle foregroundWindow = 0;
     platform::WindowHandle shellWindow = 0;
