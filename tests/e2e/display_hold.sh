@@ -8,25 +8,37 @@
 #                                then a minute more
 #   display_hold.sh 64|32 limit  with DisplayHoldLimit 1, the hold ends after a minute without
 #                                input, the level a minute later; input starts a new hold
+#   display_hold.sh 64|32 sessions  a stand-in for wtsapi32.dll (helpers/wtsapi32_sessions.c)
+#                                lists other users' sessions: nothing is held, Session.log says
+#                                why once, and the level fires on time
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 bits=$1 case=$2
 e2e_begin "$bits" "display_hold_${bits}_$case"
 
-[ -f "$helpers/powrprof_display.dll" ] || e2e_fail "missing $helpers/powrprof_display.dll: run tools/build"
-# The stand-in is in place, and chosen over the builtin, before the session boots again. The
-# prefix's file is a hard link into the template, so it is removed first, never written through.
+case $case in
+  end | limit) stand_ins=(powrprof) ;;
+  sessions) stand_ins=(powrprof wtsapi32) ;;
+  *) e2e_fail "unknown case $case" ;;
+esac
+declare -A stand_in_file=([powrprof]=powrprof_display.dll [wtsapi32]=wtsapi32_sessions.dll)
+# The stand-ins are in place, and chosen over the builtins, before the session boots again. The
+# prefix's files are hard links into the template, so they are removed first, never written
+# through.
 end_wine_session "$WINEPREFIX"
 system32=$WINEPREFIX/drive_c/windows/system32
-rm -f "$system32/powrprof.dll"
-cp "$helpers/powrprof_display.dll" "$system32/powrprof.dll"
-export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;powrprof=n"
+for dll in "${stand_ins[@]}"; do
+  [ -f "$helpers/${stand_in_file[$dll]}" ] || e2e_fail "missing $helpers/${stand_in_file[$dll]}: run tools/build"
+  rm -f "$system32/$dll.dll"
+  cp "$helpers/${stand_in_file[$dll]}" "$system32/$dll.dll"
+  WINEDLLOVERRIDES+=";$dll=n"
+done
+export WINEDLLOVERRIDES
 boot_wine_session
 request=$system32/display.required
 
 held='Idle actions held: a program keeps the display on'
 warning='Idle Action 1: Message'
-[ "$case" = limit ] || [ "$case" = end ] || e2e_fail "unknown case $case"
 [ "$case" = limit ] && limit=1 || limit=0
 # Input from playinput is injected: it counts only with IncludeInjectedInput.
 printf '%s\r\n' '[IdleActions]' HoldForDisplayRequests=1 "DisplayHoldLimit=$limit" \
@@ -36,6 +48,16 @@ start_agent_logged agent
 [ "$(summary_value "$session_log" HoldForDisplayRequests)" = 1 ] || e2e_fail "the INI was not read"
 [ "$(summary_value "$session_log" DisplayHoldLimit)" = $((limit * 60000)) ] ||
   e2e_fail "DisplayHoldLimit is not $limit minutes in the summary"
+if [ "$case" = sessions ]; then
+  refused='Idle actions not held for a program that keeps the display on: another logon session shares this computer'
+  poll 30 "the refusal" has_agent_line "$refused"
+  poll 90 "the level" has_agent_line "$warning"
+  # The sessions were asked again meanwhile; the refusal was written once.
+  assert_agent_lines "$refused"$'\n'"$warning"
+  assert_running agent
+  assert_no_crash agent
+  exit 0
+fi
 poll 30 "the hold to begin" has_agent_line "$held"
 held_at=$(stamped_line "$held")
 
