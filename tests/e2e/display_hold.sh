@@ -10,7 +10,7 @@
 #                                input, the level a minute later; input starts a new hold
 #   display_hold.sh 64|32 sessions  a stand-in for wtsapi32.dll (helpers/wtsapi32_sessions.c)
 #                                lists other users' sessions: nothing is held, Session.log says
-#                                why once, and the level fires on time
+#                                why once, and the level fires as without the setting
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/lib.sh"
 bits=$1 case=$2
@@ -94,7 +94,7 @@ else
     e2e_fail "the level fired $after s after the limit: the idle time did not count from there"
   # The request still stands; the limit was logged once, and nothing holds the level.
   assert_agent_lines "$held"$'\n'"$limited"$'\n'"$warning"
-  # The user is back: a key starts a new hold, which closes the warning.
+  # The user is back: a key starts a new hold with a limit of its own.
   send_input key:0x41:down key:0x41:up
   held_twice() { [ "$(agent_lines | grep -cxF -- "$held")" -eq 2 ]; }
   poll 30 "a new hold after the input" held_twice
