@@ -3,6 +3,7 @@
 #include "actions/idle_warning.h"
 #include "actions/program_ending.h"
 #include "actions/session_operations.h"
+#include "activity/display_hold.h"
 #include "activity/full_screen.h"
 #include "activity/idle_clock.h"
 #include "activity/input_hooks.h"
@@ -120,6 +121,8 @@ void EvaluateIdle() {
         ResetIdleClock();
         return;
     }
+    // So does a program that keeps the display on, where the administrator asked for it.
+    if (DisplayHoldsIdleClock()) return;
     IdleMilliseconds = MillisecondClock() - IdleClock;
     if (Settings.EnableRestBreaks != 0) CheckRestBreak(IdleMilliseconds);
     if (Settings.EnableIdleActions == 0 || !InActionPeriod()) return;

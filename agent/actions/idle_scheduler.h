@@ -1,5 +1,5 @@
 // The idle levels: once a tick, whether the user has been idle long enough for the next
-// configured idle action, under the kiosk, full-screen and period gates.
+// configured idle action, under the kiosk, full-screen, display-hold and period gates.
 #pragma once
 
 #include <cstdint>

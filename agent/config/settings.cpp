@@ -104,6 +104,8 @@ std::wstring SettingsSummary(const AgentSettings& s, std::wstring_view userName,
     number(L"IgnoreFullScreen", s.IgnoreFullScreen);
     number(L"KioskMode", s.KioskMode);
     number(L"IncludeInjectedInput", s.IncludeInjectedInput);
+    number(L"HoldForDisplayRequests", s.HoldForDisplayRequests);
+    number(L"DisplayHoldLimit", s.DisplayHoldLimit);
     number(L"StartTime", s.StartTime);
     number(L"EndTime", s.EndTime);
     for (int slot = 0; slot < 4; ++slot) {

@@ -32,6 +32,8 @@ struct AgentSettings {
     int64_t IgnoreFullScreen = 0;
     int64_t KioskMode = 0;
     int64_t IncludeInjectedInput = 0;
+    int64_t HoldForDisplayRequests = 0;
+    int64_t DisplayHoldLimit = 0;  // milliseconds; 0 or less: no limit
     int64_t EnableIdleActions = 0;
     LevelTable Levels{};
     int64_t StartTime = 0;

@@ -40,6 +40,8 @@ void ApplyIniSettings(std::string_view bytes) {
     s.IgnoreFullScreen = ini.Number(L"IdleActions", L"IgnoreFullScreen");
     s.KioskMode = ini.Number(L"IdleActions", L"KioskMode");
     s.IncludeInjectedInput = ini.Number(L"IdleActions", L"IncludeInjectedInput");
+    s.HoldForDisplayRequests = ini.Number(L"IdleActions", L"HoldForDisplayRequests");
+    s.DisplayHoldLimit = MinutesToMilliseconds(ini.Number(L"IdleActions", L"DisplayHoldLimit"));
     if (const int64_t enable = ini.Number(L"IdleActions", L"EnableIdleActions"); enable != 0) {
         s.EnableIdleActions = enable;
         for (int slot = 0; slot < 4; ++slot) {

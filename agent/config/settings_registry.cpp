@@ -71,6 +71,8 @@ void ReadRegistrySettings(std::wstring_view keyPath) {
     idle.Assign(L"IgnoreFullScreen", s.IgnoreFullScreen);
     idle.Assign(L"KioskMode", s.KioskMode);
     idle.Assign(L"IncludeInjectedInput", s.IncludeInjectedInput);
+    idle.Assign(L"HoldForDisplayRequests", s.HoldForDisplayRequests);
+    idle.AssignMinutes(L"DisplayHoldLimit", s.DisplayHoldLimit);
     if (idle.Gate(L"EnableIdleActions", s.EnableIdleActions)) {
         for (int slot = 0; slot < 4; ++slot) {
             const std::wstring n = std::to_wstring(slot + 1);

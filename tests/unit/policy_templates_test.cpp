@@ -251,6 +251,8 @@ std::vector<int64_t> NumberFields(const AgentSettings& s) {
         fields.push_back(level.timeMs);
         fields.push_back(level.action);
     }
+    fields.push_back(s.HoldForDisplayRequests);
+    fields.push_back(s.DisplayHoldLimit);
     return fields;
 }
 

@@ -41,6 +41,7 @@ TEST_F(SettingsLoad, WithoutSourcesEverythingStaysEmptyAndTheSummaryListsIt) {
               "EnableSessionLimit\t0\r\nSessionLimit\t0\r\nEnableIdleActions\t0\r\n"
               "IdleMessage\t\r\nIdleEndPrograms\t\r\n"
               "IgnoreFullScreen\t0\r\nKioskMode\t0\r\nIncludeInjectedInput\t0\r\n"
+              "HoldForDisplayRequests\t0\r\nDisplayHoldLimit\t0\r\n"
               "StartTime\t0\r\nEndTime\t0\r\n"
               "IdleTime1\t0\r\nIdleAction1\t0\r\nIdleTime2\t0\r\nIdleAction2\t0\r\n"
               "IdleTime3\t0\r\nIdleAction3\t0\r\nIdleTime4\t0\r\nIdleAction4\t0\r\n"
@@ -53,7 +54,8 @@ TEST_F(SettingsLoad, SummaryShowsEveryEffectiveValue) {
         kProgramIni,
         "[General]\nCleanup=1\nForceDisconnect=-2\nForceQuit=3\n"
         "[IdleActions]\nIdleMessage=Bye\nIdleEndPrograms=a.exe;b.exe\nIgnoreFullScreen=1\n"
-        "KioskMode=1\nIncludeInjectedInput=1\nEnableIdleActions=1\nIdleTime1=10\n"
+        "KioskMode=1\nIncludeInjectedInput=1\nHoldForDisplayRequests=1\nDisplayHoldLimit=90\n"
+        "EnableIdleActions=1\nIdleTime1=10\n"
         "IdleAction1=1\nIdleTime2=15\nIdleAction2=5\nEnableIdleActionPeriod=1\n"
         "StartTime=22:00\nEndTime=6:00\n"
         "[Sessions]\nSessionDataPath=\\\\srv\\s$\\%USERNAME%\nEnableSessionLimit=1\nSessionLimit="
@@ -72,6 +74,7 @@ TEST_F(SettingsLoad, SummaryShowsEveryEffectiveValue) {
         "EnableSessionLimit\t1\r\nSessionLimit\t2\r\nEnableIdleActions\t1\r\n"
         "IdleMessage\tBye\r\nIdleEndPrograms\ta.exe;b.exe\r\n"
         "IgnoreFullScreen\t1\r\nKioskMode\t1\r\nIncludeInjectedInput\t1\r\n"
+        "HoldForDisplayRequests\t1\r\nDisplayHoldLimit\t5400000\r\n"
         "StartTime\t79200\r\nEndTime\t108000\r\n"
         "IdleTime1\t600000\r\nIdleAction1\t1\r\nIdleTime2\t900000\r\nIdleAction2\t5\r\n"
         "IdleTime3\t0\r\nIdleAction3\t0\r\nIdleTime4\t0\r\nIdleAction4\t0\r\n"
@@ -82,7 +85,8 @@ TEST_F(SettingsLoad, IniGatesAndAlwaysAssignedKeys) {
     sim::WriteFile(
         kProgramIni,
         "[General]\nForceQuit=1\n"
-        "[IdleActions]\nIdleMessage=first\nEnableIdleActions=1\nIdleTime1=1\nIdleAction1=1\n"
+        "[IdleActions]\nIdleMessage=first\nHoldForDisplayRequests=1\nDisplayHoldLimit=30\n"
+        "EnableIdleActions=1\nIdleTime1=1\nIdleAction1=1\n"
         "IdleTime2=2\nIdleAction2=2\nIdleTime3=3\nIdleAction3=3\nIdleTime4=4\nIdleAction4=4\n"
         "[RestBreaks]\nEnableRestBreaks=1\nBreakPeriod=5\nWorkingPeriod=50\nRestBreakMessage=m\n");
     // The second file: a non-zero gate resets its group; a zero gate leaves it alone; the
@@ -93,6 +97,8 @@ TEST_F(SettingsLoad, IniGatesAndAlwaysAssignedKeys) {
     LoadSettings();
     EXPECT_EQ(Settings.ForceQuit, 0);
     EXPECT_EQ(Settings.IdleMessage, L"");
+    EXPECT_EQ(Settings.HoldForDisplayRequests, 0);
+    EXPECT_EQ(Settings.DisplayHoldLimit, 0);
     EXPECT_EQ(Settings.EnableIdleActions, 1);
     EXPECT_EQ(Settings.Levels[0].timeMs, 300000);
     EXPECT_EQ(Settings.Levels[0].action, 5);

@@ -14,6 +14,7 @@
 
 #include "actions/idle_scheduler.h"
 #include "actions/idle_warning.h"
+#include "activity/display_hold.h"
 #include "activity/hook_watchdog.h"
 #include "activity/idle_clock.h"
 #include "activity/input_hooks.h"
@@ -141,6 +142,7 @@ protected:
         SessionDisconnected = false;
         HookEventSeen = false;
         HookWatchdog = {};
+        DisplayHold = {};
         IdleWarningWindow = {};
         RestBreakWindow = {};
         WorkingPeriodStart = 0;

@@ -19,6 +19,7 @@
 #include "platform/input_hooks.h"
 #include "platform/log_window.h"
 #include "platform/message_window.h"
+#include "platform/power_requests.h"
 #include "platform/resources.h"
 
 namespace idlewick::sim {
@@ -137,6 +138,20 @@ void SetCommandLine(std::vector<std::wstring> parameters);
 // Another agent of this logon session already holds the single-instance mutex.
 void SetAgentAlreadyRunning(bool running);
 std::wstring WorkingFolder();
+
+// --- power requests and logon sessions
+// What the system's execution state is after Reset: ES_USER_PRESENT alone, as under Wine.
+constexpr uint32_t kExecutionStateUserPresent = 0x4;
+// WTS_CONNECTSTATE_CLASS values of the sessions' states.
+constexpr uint32_t kSessionActive = 0;
+constexpr uint32_t kSessionConnected = 1;
+constexpr uint32_t kSessionDisconnected = 4;
+constexpr uint32_t kSessionListen = 6;
+// The execution state (ES_ flags) that the programs of all sessions ask for, from now on.
+void SetExecutionState(uint32_t flags);
+// The computer's logon sessions from now on; after Reset the services' session 0
+// (disconnected, as on Windows since Vista) and the agent's own, active.
+void SetTerminalSessions(std::vector<platform::TerminalSession> sessions);
 
 // --- display
 void SetPixelsPerInch(int x, int y);

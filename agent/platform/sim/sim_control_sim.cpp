@@ -231,6 +231,8 @@ void Reset() {
     s.lastSystemInputMs = 0;
     s.inputTarget = platform::InputTarget::WithinReach;
     s.screenSaverRunning = false;
+    s.executionState = kExecutionStateUserPresent;
+    s.terminalSessions = {{0, kSessionDisconnected}, {kOwnSessionId, kSessionActive}};
     // One 1920 x 1080 monitor with the shell's desktop in front.
     s.monitors = {{0, 0, 1920, 1080}};
     s.workArea = {0, 0, 1920, 1040};

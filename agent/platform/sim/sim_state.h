@@ -112,6 +112,8 @@ struct State {
     int64_t lastSystemInputMs = 0;
     platform::InputTarget inputTarget = platform::InputTarget::WithinReach;
     bool screenSaverRunning = false;
+    uint32_t executionState = 0;
+    std::vector<platform::TerminalSession> terminalSessions;
 
     platform::WindowHandle foregroundWindow = 0;
     platform::WindowHandle shellWindow = 0;

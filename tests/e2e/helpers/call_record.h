@@ -38,18 +38,25 @@ static inline void AppendHex(CallLine *line, ULONG_PTR value) { AppendNumber(lin
 
 static inline void AppendDecimal(CallLine *line, ULONG_PTR value) { AppendNumber(line, value, 10); }
 
+/* PATH becomes the file NAME (at most 15 characters) in the folder of the DLL; FALSE when the
+ * DLL's own path cannot be had. */
+static inline BOOL PathBesideDll(const wchar_t *name, wchar_t path[MAX_PATH + 16]) {
+    const DWORD length = GetModuleFileNameW((HMODULE)&__ImageBase, path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return FALSE;
+    wchar_t *file = path;
+    for (wchar_t *p = path; *p != L'\0'; ++p) {
+        if (*p == L'\\' || *p == L'/') file = p + 1;
+    }
+    lstrcpyW(file, name);
+    return TRUE;
+}
+
 /* Appends the line and its line end to dll.calls beside the DLL; a line that cannot be
  * written is missing from the record, which the test notices. */
 static inline void RecordCall(CallLine *line) {
     line->text[line->length++] = '\n';
     wchar_t path[MAX_PATH + 16];
-    const DWORD length = GetModuleFileNameW((HMODULE)&__ImageBase, path, MAX_PATH);
-    if (length == 0 || length >= MAX_PATH) return;
-    wchar_t *name = path;
-    for (wchar_t *p = path; *p != L'\0'; ++p) {
-        if (*p == L'\\' || *p == L'/') name = p + 1;
-    }
-    lstrcpyW(name, L"dll.calls");
+    if (!PathBesideDll(L"dll.calls", path)) return;
     const HANDLE file =
         CreateFileW(path, FILE_APPEND_DATA, 0, NULL, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return;
