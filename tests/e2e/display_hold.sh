@@ -44,7 +44,10 @@ warning='Idle Action 1: Message'
 printf '%s\r\n' '[IdleActions]' HoldForDisplayRequests=1 "DisplayHoldLimit=$limit" \
   IncludeInjectedInput=1 EnableIdleActions=1 IdleTime1=1 IdleAction1=1 >"$agent_dir/Idlewick2.ini"
 touch "$request"
-start_agent_logged agent
+# Not start_agent_logged: the first tick's line of the hold or its refusal may follow the
+# settings at once.
+start_agent agent
+wait_for_agent agent
 [ "$(summary_value "$session_log" HoldForDisplayRequests)" = 1 ] || e2e_fail "the INI was not read"
 [ "$(summary_value "$session_log" DisplayHoldLimit)" = $((limit * 60000)) ] ||
   e2e_fail "DisplayHoldLimit is not $limit minutes in the summary"
