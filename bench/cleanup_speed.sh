@@ -7,6 +7,12 @@
 # usage: bench/cleanup_speed.sh [FILES [ROUNDS]]   default 50000 files, 3 rounds
 # Needs the win64 build first (tools/bench cleanup does both). The table goes to stdout and to
 # build/bench/cleanup/result.txt; the figures are the medians of the rounds.
+#
+# This machine is a virtual one, and its host at times takes half of the processor time away
+# for minutes: a command measured meanwhile says nothing of the code. So a command during which
+# the host took more than 3 % of its wall time is run again on a fresh tree, up to
+# IDLEWICK_BENCH_TRIES times (default 4); the least disturbed run counts, and one that stays
+# disturbed is marked with * in the rounds and the table.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 # Its Wine programs start without address randomization (see tools/without-aslr).
@@ -14,7 +20,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/tools/wine_session.sh"
 files=${1:-50000}
 rounds=${2:-3}
-[[ $files =~ ^[1-9][0-9]*$ && $rounds =~ ^[1-9][0-9]*$ ]] ||
+tries=${IDLEWICK_BENCH_TRIES:-4}
+[[ $files =~ ^[1-9][0-9]*$ && $rounds =~ ^[1-9][0-9]*$ && $tries =~ ^[1-9][0-9]*$ ]] ||
   { echo "usage: bench/cleanup_speed.sh [FILES [ROUNDS]]" >&2; exit 2; }
 
 bench_build=$top/build/win64/bench/cleanup_bench.exe
@@ -70,8 +77,8 @@ settle() {
 # in no other figure.
 stolen_ms() { awk '/^cpu / { print $9 * 10; exit }' /proc/stat; }
 
-# timed NAME COMMAND...: runs the command and prints its wall time in milliseconds; it must have
-# removed the tree. The time stolen meanwhile goes to the log.
+# timed NAME COMMAND...: runs the command and prints its wall time and the processor time the
+# host took meanwhile, in milliseconds; it must have removed the tree. Both go to the log too.
 timed() {
   local name=$1 t0 t1 s0
   shift
@@ -80,11 +87,31 @@ timed() {
   t0=$(now_ms)
   "$@" >>"$work/commands.log" 2>&1 || true
   t1=$(now_ms)
-  echo "$name: $((t1 - t0)) ms, $(($(stolen_ms) - s0)) ms of processor time stolen by the host" >>"$work/stolen.log"
+  stolen=$(($(stolen_ms) - s0))
+  echo "$name: $((t1 - t0)) ms, $stolen ms of processor time stolen by the host" >>"$work/stolen.log"
   [ ! -e "$tree" ] || { echo "cleanup_speed: $* left the tree behind" >&2; exit 1; }
-  echo $((t1 - t0))
+  echo "$((t1 - t0)) $stolen"
 }
 
+# measure NAME COMMAND...: times the command on a fresh tree until the host leaves it alone
+# (at most 3 % of its wall time taken) or the tries are spent, and prints the wall time of the
+# least disturbed run in milliseconds, with a * when even that one was disturbed.
+measure() {
+  local try out ms stolen best_ms='' best_stolen=''
+  for try in $(seq "$tries"); do
+    make_tree
+    out=$(timed "$@") || exit 1
+    read -r ms stolen <<<"$out"
+    if [ -z "$best_ms" ] || [ $((stolen * best_ms)) -lt $((best_stolen * ms)) ]; then
+      best_ms=$ms best_stolen=$stolen
+    fi
+    [ $((stolen * 100)) -gt $((ms * 3)) ] || break
+    say "$1: the host took $stolen ms of $ms ms, run again ($try of $tries)" >&2
+  done
+  if [ $((best_stolen * 100)) -gt $((best_ms * 3)) ]; then echo "$best_ms*"; else echo "$best_ms"; fi
+}
+
+# median FIGURE...: the middle figure; a * on a figure stays with it.
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 
 mkdir -p "$work"
@@ -103,14 +130,10 @@ wine cmd /c exit >/dev/null 2>&1
 
 agent=() rd=() rm_rf=()
 for round in $(seq "$rounds"); do
-  make_tree
-  agent+=("$(timed agent wine 'C:\bench\cleanup_bench.exe' "$tree_win")")
-  make_tree
-  rd+=("$(timed rd wine cmd /c rd /s /q "$tree_win")")
-  make_tree
-  rm_rf+=("$(timed rm_rf rm -rf "$tree")")
+  agent+=("$(measure agent wine 'C:\bench\cleanup_bench.exe' "$tree_win")")
+  rd+=("$(measure rd wine cmd /c rd /s /q "$tree_win")")
+  rm_rf+=("$(measure rm_rf rm -rf "$tree")")
   say "round $round of $rounds: agent ${agent[-1]} ms, rd /s /q ${rd[-1]} ms, rm -rf ${rm_rf[-1]} ms"
-  say "stolen by the host: $(tail -3 "$work/stolen.log" | awk '{ printf "%s %s ms  ", $1, $4 }')"
 done
 
 a=$(median "${agent[@]}") r=$(median "${rd[@]}") l=$(median "${rm_rf[@]}")
@@ -122,4 +145,7 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b == 0 ? 0 : a / b) }
   echo "| the cleanup's deletion under Wine (cleanup_bench.exe) | $a | 1.00 |"
   echo "| cmd /c rd /s /q under Wine | $r | $(ratio "$a" "$r") |"
   echo "| rm -rf on Linux | $l | $(ratio "$a" "$l") |"
+  case "$a $r $l" in
+    *'*'*) echo "*: the host took more than 3 % of the time of every try of that command" ;;
+  esac
 } | tee "$work/result.txt"
