@@ -80,7 +80,7 @@ stolen_ms() { awk '/^cpu / { print $9 * 10; exit }' /proc/stat; }
 # timed NAME COMMAND...: runs the command and prints its wall time and the processor time the
 # host took meanwhile, in milliseconds; it must have removed the tree. Both go to the log too.
 timed() {
-  local name=$1 t0 t1 s0
+  local name=$1 t0 t1 s0 stolen
   shift
   settle
   s0=$(stolen_ms)
