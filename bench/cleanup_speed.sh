@@ -93,9 +93,13 @@ timed() {
   echo "$((t1 - t0)) $stolen"
 }
 
+# disturbed MS STOLEN: whether the host took more than the allowed share of a command's time.
+readonly allowed_percent=3
+disturbed() { [ $(($2 * 100)) -gt $(($1 * allowed_percent)) ]; }
+
 # measure NAME COMMAND...: times the command on a fresh tree until the host leaves it alone
-# (at most 3 % of its wall time taken) or the tries are spent, and prints the wall time of the
-# least disturbed run in milliseconds, with a * when even that one was disturbed.
+# or the tries are spent, and prints the wall time of the least disturbed run in milliseconds,
+# with a * when even that one was disturbed.
 measure() {
   local try out ms stolen best_ms='' best_stolen=''
   for try in $(seq "$tries"); do
@@ -105,10 +109,10 @@ measure() {
     if [ -z "$best_ms" ] || [ $((stolen * best_ms)) -lt $((best_stolen * ms)) ]; then
       best_ms=$ms best_stolen=$stolen
     fi
-    [ $((stolen * 100)) -gt $((ms * 3)) ] || break
-    say "$1: the host took $stolen ms of $ms ms, run again ($try of $tries)" >&2
+    disturbed "$ms" "$stolen" || break
+    say "$1: the host took $stolen ms of $ms ms (try $try of $tries)" >&2
   done
-  if [ $((best_stolen * 100)) -gt $((best_ms * 3)) ]; then echo "$best_ms*"; else echo "$best_ms"; fi
+  if disturbed "$best_ms" "$best_stolen"; then echo "$best_ms*"; else echo "$best_ms"; fi
 }
 
 # median FIGURE...: the middle figure; a * on a figure stays with it.
@@ -146,6 +150,6 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b == 0 ? 0 : a / b) }
   echo "| cmd /c rd /s /q under Wine | $r | $(ratio "$a" "$r") |"
   echo "| rm -rf on Linux | $l | $(ratio "$a" "$l") |"
   case "$a $r $l" in
-    *'*'*) echo "*: the host took more than 3 % of the time of every try of that command" ;;
+    *'*'*) echo "*: the host took more than $allowed_percent % of the time of every try of that command" ;;
   esac
 } | tee "$work/result.txt"
